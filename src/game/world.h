@@ -1,0 +1,67 @@
+#pragma once
+// The game world: every variable and parallel table of one game, as plain data.
+// Integers are 16-bit signed except Score; a slot is free when its life is 0, an effect is
+// idle while its x is below -50.
+
+#include <cstdint>
+
+namespace zumbra::game {
+
+inline constexpr int kBeeSlots = 61;     // only 0..LastBee (39) are ever used
+inline constexpr int kShotSlots = 11;    // sprays, stingers and poofs use 0..9
+inline constexpr int kUsedShotSlots = 10;
+inline constexpr int kBeeKinds = 6;
+inline constexpr std::int16_t OffField = -200;  // where idle objects are parked
+inline constexpr std::int16_t kIdleBelow = -50;  // an x below this counts as parked
+
+struct World {
+  std::int32_t Score = 0;
+  std::int16_t CansLeft = 0;
+  std::int16_t CanX = 0;
+  std::int16_t CanY = 0;
+  std::int16_t CanDX = 0;
+  std::int16_t KeyStep = 0;
+  bool FireRequested = false;
+  std::int16_t FireCooldown = 0;
+  std::int16_t StingerCooldown = 0;
+  std::int16_t RespawnDelay = 0;
+  std::int16_t LastBee = 0;
+  std::int16_t LastActiveBee = 0;
+  bool GameRunning = false;
+  bool EnteringHighScore = false;
+  bool SoundAvailable = false;
+  std::int16_t BeeScoreTable[kBeeKinds] = {};
+
+  std::int16_t BeeX[kBeeSlots] = {};
+  std::int16_t BeeY[kBeeSlots] = {};
+  std::int16_t BeeDX[kBeeSlots] = {};
+  std::int16_t BeeDY[kBeeSlots] = {};
+  std::int16_t BeeFrame[kBeeSlots] = {};
+  std::int16_t BeeKind[kBeeSlots] = {};
+
+  std::int16_t SprayFrame[kShotSlots] = {};
+  std::int16_t SprayX[kShotSlots] = {};
+  std::int16_t SprayY[kShotSlots] = {};
+  std::int16_t SprayDY[kShotSlots] = {};
+  std::int16_t SprayLife[kShotSlots] = {};
+
+  std::int16_t StingerX[kShotSlots] = {};
+  std::int16_t StingerY[kShotSlots] = {};
+  std::int16_t StingerDY[kShotSlots] = {};
+  std::int16_t StingerLife[kShotSlots] = {};
+
+  std::int16_t PoofX[kShotSlots] = {};
+  std::int16_t PoofY[kShotSlots] = {};
+  std::int16_t PoofFrame[kShotSlots] = {};
+
+  std::int16_t CanFadeX = 0;
+  std::int16_t CanFadeY = 0;
+  std::int16_t CanFadeFrame = 0;
+};
+
+// 16-bit signed arithmetic as the rules use it: results wrap like the original integers.
+constexpr std::int16_t Add16(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(a + b));
+}
+
+}  // namespace zumbra::game

@@ -7,11 +7,11 @@
 
 namespace zumbra::game {
 
-inline constexpr int kBeeSlots = 61;     // only 0..LastBee (39) are ever used
-inline constexpr int kShotSlots = 11;    // sprays, stingers and poofs use 0..9
+inline constexpr int kBeeSlots = 61;   // only 0..LastBee (39) are ever used
+inline constexpr int kShotSlots = 11;  // sprays, stingers and poofs use 0..9
 inline constexpr int kUsedShotSlots = 10;
 inline constexpr int kBeeKinds = 6;
-inline constexpr std::int16_t OffField = -200;  // where idle objects are parked
+inline constexpr std::int16_t OffField = -200;   // where idle objects are parked
 inline constexpr std::int16_t kIdleBelow = -50;  // an x below this counts as parked
 
 struct World {

@@ -13,7 +13,7 @@ namespace zumbra::sim {
 void WritePng(const gfx::Surface& surface, const std::string& path) {
   const auto fail = [&] { throw EInOutError("Cannot create file " + path); };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
-                                                        &std::fclose);
+                                                       &std::fclose);
   if (!file) fail();
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

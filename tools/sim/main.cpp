@@ -1,0 +1,125 @@
+// zumbra-sim: the game without a window, for replays, tests from outside and benchmarks.
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "bench_run.h"
+#include "gfx/bitmap_resource.h"
+#include "runner.h"
+#include "world_json.h"
+
+namespace {
+
+using zumbra::sim::RunOptions;
+
+constexpr const char* kUsage =
+    "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
+    "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
+    "       zumbra-sim --bench N [--seed N]\n";
+
+struct UsageError {
+  std::string message;
+};
+
+std::int64_t Number(const std::string& flag, const char* text, std::int64_t min, std::int64_t max) {
+  std::size_t used = 0;
+  long long value = 0;
+  try {
+    value = std::stoll(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used == 0 || text[used] != '\0' || value < min || value > max) {
+    throw UsageError{flag + " needs a number from " + std::to_string(min) + " to " +
+                     std::to_string(max) + ", not \"" + text + "\""};
+  }
+  return value;
+}
+
+std::ifstream OpenInput(const std::string& flag, const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw UsageError{flag + ": cannot open " + path};
+  return in;
+}
+
+void AddPng(RunOptions& options, const std::string& spec) {
+  const auto colon = spec.find(':');
+  if (colon == std::string::npos || colon + 1 == spec.size()) {
+    throw UsageError{"--png needs TICK:FILE, not \"" + spec + "\""};
+  }
+  const std::string tick = spec.substr(0, colon);
+  options.pngs.emplace(Number("--png", tick.c_str(), 1, INT64_MAX), spec.substr(colon + 1));
+}
+
+struct Command {
+  RunOptions run;
+  std::int64_t bench_ticks = 0;
+};
+
+Command Parse(int argc, char** argv) {
+  Command cmd;
+  cmd.run.seed =
+      static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
+  for (int i = 1; i < argc; ++i) {
+    const std::string flag = argv[i];
+    if (i + 1 >= argc) throw UsageError{flag == "--help" ? "" : flag + " needs a value"};
+    const char* value = argv[++i];
+    if (flag == "--seed") {
+      cmd.run.seed = static_cast<std::uint64_t>(Number(flag, value, 0, INT64_MAX));
+    } else if (flag == "--width") {
+      cmd.run.width = static_cast<int>(Number(flag, value, 41, 4096));
+    } else if (flag == "--height") {
+      cmd.run.height = static_cast<int>(Number(flag, value, 100, 4096));
+    } else if (flag == "--ticks") {
+      cmd.run.ticks = Number(flag, value, 0, INT64_MAX);
+    } else if (flag == "--state") {
+      std::ifstream in = OpenInput(flag, value);
+      cmd.run.state = nlohmann::json::parse(in, nullptr, false);
+      if (cmd.run.state->is_discarded())
+        throw UsageError{"--state: " + std::string(value) + " is not valid JSON"};
+    } else if (flag == "--input") {
+      std::ifstream in = OpenInput(flag, value);
+      cmd.run.input = zumbra::sim::ParseInput(in);
+    } else if (flag == "--png") {
+      AddPng(cmd.run, value);
+    } else if (flag == "--bench") {
+      cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
+    } else {
+      throw UsageError{"unknown option " + flag};
+    }
+  }
+  return cmd;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    const Command cmd = Parse(argc, argv);
+    const auto& store = zumbra::gfx::EmbeddedResources();
+    if (cmd.bench_ticks > 0) {
+      const auto result = zumbra::sim::RunBench(cmd.bench_ticks, cmd.run.seed, cmd.run.width,
+                                                cmd.run.height, store);
+      std::cout << zumbra::sim::BenchToJson(cmd.bench_ticks, result).dump(2) << '\n';
+      return 0;
+    }
+    std::cout << zumbra::sim::Run(cmd.run, store).dump(1) << '\n';
+    return 0;
+  } catch (const UsageError& e) {
+    if (!e.message.empty()) std::cerr << "zumbra-sim: " << e.message << '\n';
+    std::cerr << kUsage;
+    return 2;
+  } catch (const zumbra::sim::StateError& e) {
+    std::cerr << "zumbra-sim: " << e.what() << '\n';
+    return 2;
+  } catch (const zumbra::sim::InputError& e) {
+    std::cerr << "zumbra-sim: --input: " << e.what() << '\n';
+    return 2;
+  } catch (const std::exception& e) {
+    std::cerr << "zumbra-sim: " << e.what() << '\n';
+    return 1;
+  }
+}

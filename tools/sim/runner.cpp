@@ -1,0 +1,80 @@
+#include "runner.h"
+
+#include "game/game.h"
+#include "gfx/bitmap_resource.h"
+#include "gfx/game_sprites.h"
+#include "gfx/surface.h"
+#include "png_writer.h"
+#include "recorder_host.h"
+#include "world_json.h"
+
+namespace zumbra::sim {
+
+namespace {
+
+void Apply(const InputEvent& event, game::Game& game) {
+  switch (event.kind) {
+    case InputEvent::Kind::Move:
+      game.imgSpaceMouseMove(static_cast<std::int16_t>(event.arg));
+      break;
+    case InputEvent::Kind::Press:
+      game.imgSpaceMouseDown();
+      break;
+    case InputEvent::Kind::Key:
+      game.AppMessage(game::WM_KEYDOWN, static_cast<std::uint16_t>(event.arg));
+      break;
+    case InputEvent::Kind::KeyUp:
+      game.FormKeyUp();
+      break;
+    case InputEvent::Kind::Pause:
+      game.PauseClick();
+      break;
+    case InputEvent::Kind::NewGame:
+      game.NewGame();
+      break;
+  }
+}
+
+bool Finished(const RunOptions& options, std::int64_t tick, const RecorderHost& host,
+              std::size_t next_input) {
+  if (options.ticks) return tick >= *options.ticks;
+  const bool input_left = next_input < options.input.size();
+  return (!host.timer_enabled && !input_left) || tick >= kMaxTicks;
+}
+
+}  // namespace
+
+nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& store) {
+  RecorderHost host;
+  game::Random random(options.seed);
+  gfx::Surface imgSpace(options.width, options.height);
+  gfx::Surface imgWork;
+  gfx::GameSprites sprites;
+  sprites.Create(store);
+  game::Game game(host, random, sprites, imgWork, imgSpace);
+  game.Activate();
+  game.NewGame();
+  if (options.state) {
+    ApplyState(*options.state, game.world, host);
+    // A state that says paused starts with the timer off, as Pause leaves it.
+    if (host.pause_checked) host.timer_enabled = false;
+  }
+
+  std::size_t next_input = 0;
+  std::int64_t tick = 0;
+  while (!Finished(options, tick, host, next_input)) {
+    host.tick = ++tick;
+    while (next_input < options.input.size() && options.input[next_input].tick == tick) {
+      Apply(options.input[next_input++], game);
+    }
+    if (host.timer_enabled) game.Timer1Timer();
+    const auto [first, last] = options.pngs.equal_range(tick);
+    for (auto it = first; it != last; ++it) WritePng(imgWork, it->second);
+  }
+  nlohmann::ordered_json out;
+  out["world"] = WorldToJson(game.world, host);
+  out["events"] = host.Events();
+  return out;
+}
+
+}  // namespace zumbra::sim

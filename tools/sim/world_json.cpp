@@ -1,0 +1,174 @@
+#include "world_json.h"
+
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace zumbra::sim {
+
+namespace {
+
+using game::World;
+
+enum class Type { Int16, Int32, Bool };
+
+// One key: where its value or table lives, and the values a state file may give it. The
+// limits keep every value that indexes a table or a frame strip inside it.
+struct Field {
+  const char* name;
+  Type type;
+  std::int32_t min, max;
+  std::function<std::span<std::int16_t>(World&)> int16s;
+  bool World::*flag = nullptr;
+  bool table = false;
+};
+
+constexpr std::int32_t kMin16 = -32768, kMax16 = 32767;
+
+Field Scalar(const char* name, std::int16_t World::*m, std::int32_t lo = kMin16,
+             std::int32_t hi = kMax16) {
+  return {name, Type::Int16, lo, hi, [m](World& w) { return std::span<std::int16_t>(&(w.*m), 1); }};
+}
+template <std::size_t N>
+Field Table(const char* name, std::int16_t (World::*m)[N], std::int32_t lo = kMin16,
+            std::int32_t hi = kMax16) {
+  Field f{name, Type::Int16, lo, hi, [m](World& w) { return std::span<std::int16_t>(w.*m, N); }};
+  f.table = true;
+  return f;
+}
+Field Flag(const char* name, bool World::*m) {
+  Field f{name, Type::Bool, 0, 1, nullptr};
+  f.flag = m;
+  return f;
+}
+
+const std::vector<Field>& Fields() {
+  static const std::vector<Field> fields = {
+      {"Score", Type::Int32, INT32_MIN, INT32_MAX, nullptr},
+      Scalar("CansLeft", &World::CansLeft, 0, 5),
+      Scalar("CanX", &World::CanX),
+      Scalar("CanY", &World::CanY),
+      Scalar("CanDX", &World::CanDX),
+      Scalar("KeyStep", &World::KeyStep),
+      Flag("FireRequested", &World::FireRequested),
+      Scalar("FireCooldown", &World::FireCooldown),
+      Scalar("StingerCooldown", &World::StingerCooldown),
+      Scalar("RespawnDelay", &World::RespawnDelay),
+      Scalar("LastBee", &World::LastBee, 0, game::kBeeSlots - 1),
+      Scalar("LastActiveBee", &World::LastActiveBee, -1, game::kBeeSlots - 1),
+      Flag("GameRunning", &World::GameRunning),
+      Flag("EnteringHighScore", &World::EnteringHighScore),
+      Flag("SoundAvailable", &World::SoundAvailable),
+      Table("BeeScoreTable", &World::BeeScoreTable),
+      Table("BeeX", &World::BeeX),
+      Table("BeeY", &World::BeeY),
+      Table("BeeDX", &World::BeeDX),
+      Table("BeeDY", &World::BeeDY),
+      Table("BeeFrame", &World::BeeFrame, 0, 1),
+      Table("BeeKind", &World::BeeKind, 0, game::kBeeKinds - 1),
+      Table("SprayFrame", &World::SprayFrame, 0, 3),
+      Table("SprayX", &World::SprayX),
+      Table("SprayY", &World::SprayY),
+      Table("SprayDY", &World::SprayDY),
+      Table("SprayLife", &World::SprayLife),
+      Table("StingerX", &World::StingerX),
+      Table("StingerY", &World::StingerY),
+      Table("StingerDY", &World::StingerDY),
+      Table("StingerLife", &World::StingerLife),
+      Table("PoofX", &World::PoofX),
+      Table("PoofY", &World::PoofY),
+      Table("PoofFrame", &World::PoofFrame, 0, 3),
+      Scalar("CanFadeX", &World::CanFadeX),
+      Scalar("CanFadeY", &World::CanFadeY),
+      Scalar("CanFadeFrame", &World::CanFadeFrame, 0, 3),
+  };
+  return fields;
+}
+
+struct CheckMark {
+  const char* name;
+  bool RecorderHost::*flag;
+};
+constexpr CheckMark kCheckMarks[] = {{"Sound", &RecorderHost::sound_checked},
+                                     {"Music", &RecorderHost::music_checked},
+                                     {"Pause", &RecorderHost::pause_checked}};
+
+[[noreturn]] void Refuse(const std::string& key, const std::string& why) {
+  throw StateError("state key \"" + key + "\": " + why);
+}
+
+std::int32_t CheckedInteger(const std::string& key, const nlohmann::json& v, const Field& f) {
+  if (!v.is_number_integer()) Refuse(key, "expected an integer");
+  const auto value = v.get<std::int64_t>();
+  if (value < f.min || value > f.max) {
+    Refuse(key, std::to_string(value) + " is outside " + std::to_string(f.min) + ".." +
+                    std::to_string(f.max));
+  }
+  return static_cast<std::int32_t>(value);
+}
+
+void ApplyField(const Field& f, const nlohmann::json& v, World& w) {
+  const std::string key = f.name;
+  if (f.type == Type::Bool) {
+    if (!v.is_boolean()) Refuse(key, "expected true or false");
+    w.*f.flag = v.get<bool>();
+  } else if (f.type == Type::Int32) {
+    w.Score = CheckedInteger(key, v, f);
+  } else if (!f.table) {
+    f.int16s(w)[0] = static_cast<std::int16_t>(CheckedInteger(key, v, f));
+  } else {
+    const std::span<std::int16_t> table = f.int16s(w);
+    if (!v.is_array()) Refuse(key, "expected an array of integers");
+    if (v.size() > table.size()) {
+      Refuse(key, "has " + std::to_string(v.size()) + " entries, the table only " +
+                      std::to_string(table.size()));
+    }
+    for (std::size_t i = 0; i < v.size(); ++i) {
+      table[i] =
+          static_cast<std::int16_t>(CheckedInteger(key + "[" + std::to_string(i) + "]", v[i], f));
+    }
+  }
+}
+
+}  // namespace
+
+nlohmann::ordered_json WorldToJson(const World& world, const RecorderHost& host) {
+  World copy = world;
+  nlohmann::ordered_json out = nlohmann::ordered_json::object();
+  for (const Field& f : Fields()) {
+    if (f.type == Type::Bool) {
+      out[f.name] = copy.*f.flag;
+    } else if (f.type == Type::Int32) {
+      out[f.name] = copy.Score;
+    } else if (!f.table) {
+      out[f.name] = f.int16s(copy)[0];
+    } else {
+      const std::span<std::int16_t> table = f.int16s(copy);
+      out[f.name] = std::vector<std::int16_t>(table.begin(), table.end());
+    }
+  }
+  for (const CheckMark& mark : kCheckMarks) out[mark.name] = host.*mark.flag;
+  return out;
+}
+
+void ApplyState(const nlohmann::json& state, World& world, RecorderHost& host) {
+  if (!state.is_object()) throw StateError("the state file must hold one JSON object");
+  for (const auto& [key, value] : state.items()) {
+    bool known = false;
+    for (const Field& f : Fields()) {
+      if (key == f.name) {
+        ApplyField(f, value, world);
+        known = true;
+      }
+    }
+    for (const CheckMark& mark : kCheckMarks) {
+      if (key != mark.name) continue;
+      if (!value.is_boolean()) Refuse(key, "expected true or false");
+      host.*mark.flag = value.get<bool>();
+      known = true;
+    }
+    if (!known) Refuse(key, "unknown key");
+  }
+}
+
+}  // namespace zumbra::sim

@@ -1,0 +1,37 @@
+#include "scores/placement.h"
+
+#include "scores/score_text.h"
+
+namespace zumbra::scores {
+namespace {
+
+// Rows `line` to 10 move one rank down, each score first and then its name.
+void MoveRowsDownFrom(HighScoreList& list, int line) {
+  for (int j = kLastScoreLine; j > line; --j) {
+    list.SetLines(j, list.Lines(j - 1));
+    list.SetLines(j - kRanks, list.Lines(j - kRanks - 1));
+  }
+}
+
+}  // namespace
+
+bool ScoreQualifies(const HighScoreList& list, std::int32_t score) {
+  bool qualifies = false;
+  for (int line = kFirstScoreLine; line <= kLastScoreLine; ++line) {
+    if (ScoreFromText(list.Lines(line)) < score) qualifies = true;
+  }
+  return qualifies;
+}
+
+std::optional<int> PlaceNewScore(HighScoreList& list, std::int32_t score) {
+  for (int line = kFirstScoreLine; line <= kLastScoreLine; ++line) {
+    if (ScoreFromText(list.Lines(line)) < score) {
+      MoveRowsDownFrom(list, line);
+      list.SetLines(line, ScoreToText(score));
+      return line;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace zumbra::scores

@@ -1,0 +1,133 @@
+// zumbra-sim refuses bad state files and input with a message naming the key or the line and
+// exit status 2, and otherwise starts from the new game with the state laid over it.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status;
+  std::string out, err;
+};
+
+class SimCli : public ::testing::Test {
+ protected:
+  fs::path dir =
+      fs::temp_directory_path() / ("zumbra-sim-cli-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  fs::path Write(const std::string& name, const std::string& text) {
+    std::ofstream(dir / name, std::ios::binary) << text;
+    return dir / name;
+  }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Result Sim(const std::string& args) {
+    const std::string cmd = std::string(ZUMBRA_SIM) + " --seed 4 " + args + " >" +
+                            (dir / "out").string() + " 2>" + (dir / "err").string();
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir / "out"), Read(dir / "err")};
+  }
+};
+
+struct Refusal {
+  const char* name;
+  const char* state;
+  const char* names;  // what the message must mention
+};
+
+const Refusal kStateRefusals[] = {
+    {"unknown_key", R"({"Bogus": 1})", "Bogus"},
+    {"wrong_type", R"({"CanX": "left"})", "CanX"},
+    {"bool_for_int", R"({"Score": true})", "Score"},
+    {"int_for_bool", R"({"GameRunning": 1})", "GameRunning"},
+    {"out_of_16_bits", R"({"CanY": 40000})", "CanY"},
+    {"kind_out_of_range", R"({"BeeKind": [0, 6]})", "BeeKind[1]"},
+    {"too_many_cans", R"({"CansLeft": 6})", "CansLeft"},
+    {"table_too_long", R"({"SprayX": [0,0,0,0,0,0,0,0,0,0,0,0]})", "SprayX"},
+    {"not_an_object", R"([1, 2])", "object"},
+    {"not_json", R"({"Score": )", "JSON"},
+};
+
+TEST_F(SimCli, BadStatesAreRefusedNamingTheKey) {
+  for (const Refusal& r : kStateRefusals) {
+    SCOPED_TRACE(r.name);
+    const Result res = Sim("--ticks 1 --state " + Write("state.json", r.state).string());
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find(r.names), std::string::npos) << res.err;
+    EXPECT_TRUE(res.out.empty());
+  }
+}
+
+const Refusal kInputRefusals[] = {
+    {"missing_argument", "1 press\n2 move\n", "line 2"},
+    {"unknown_event", "# a comment\n\n3 fly 4\n", "line 3"},
+    {"ticks_go_backwards", "5 press\n4 press\n", "line 2"},
+    {"tick_zero", "0 press\n", "line 1"},
+    {"trailing_words", "1 keyup now\n", "line 1"},
+};
+
+TEST_F(SimCli, BadInputLinesAreRefusedWithTheirNumber) {
+  for (const Refusal& r : kInputRefusals) {
+    SCOPED_TRACE(r.name);
+    const Result res = Sim("--ticks 1 --input " + Write("input.txt", r.state).string());
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find(r.names), std::string::npos) << res.err;
+  }
+}
+
+TEST_F(SimCli, AStateOverwritesOnlyTheEntriesItNames) {
+  const Result res =
+      Sim("--ticks 0 --state " +
+          Write("state.json", R"({"BeeX": [1, 2], "Score": 4990, "Music": false})").string());
+  ASSERT_EQ(res.status, 0) << res.err;
+  const auto world = nlohmann::json::parse(res.out)["world"];
+  EXPECT_EQ(world["BeeX"][0], 1);
+  EXPECT_EQ(world["BeeX"][1], 2);
+  EXPECT_GE(world["BeeX"][2].get<int>(), 10) << "later entries keep the new game's bees";
+  EXPECT_EQ(world["BeeX"].size(), 61u);
+  EXPECT_EQ(world["SprayX"].size(), 11u);
+  EXPECT_EQ(world["Score"], 4990);
+  EXPECT_EQ(world["Music"], false);
+  EXPECT_EQ(world["CanX"], 284);
+}
+
+TEST_F(SimCli, PngsShowTheBackBufferAtTheirTicks) {
+  const fs::path png = dir / "frame.png";
+  const Result res = Sim("--ticks 3 --png 2:" + png.string());
+  ASSERT_EQ(res.status, 0) << res.err;
+  const std::string bytes = Read(png);
+  ASSERT_GT(bytes.size(), 33u);
+  EXPECT_EQ(bytes.substr(1, 3), "PNG");
+  const auto be32 = [&](std::size_t at) {
+    return (static_cast<unsigned char>(bytes[at]) << 24) |
+           (static_cast<unsigned char>(bytes[at + 1]) << 16) |
+           (static_cast<unsigned char>(bytes[at + 2]) << 8) |
+           static_cast<unsigned char>(bytes[at + 3]);
+  };
+  EXPECT_EQ(be32(16), 569);
+  EXPECT_EQ(be32(20), 385);
+}
+
+TEST_F(SimCli, UnknownOptionsAreUsageErrors) {
+  EXPECT_EQ(Sim("--colour red").status, 2);
+  EXPECT_EQ(Sim("--ticks many").status, 2);
+}
+
+}  // namespace

@@ -8,8 +8,8 @@
 #include <QMetaObject>
 #include <QPushButton>
 
+#include "scores/name_line.h"
 #include "scores/placement.h"
-#include "scores/utf8_cut.h"
 
 namespace zumbra::scores {
 namespace {
@@ -170,7 +170,7 @@ void THighScores::btnOKClick() {
   for (int i = 0; i < kLabelCount; ++i) memo1_.SetLines(i, label_bytes_[i]);
   if (EnteringHighScore() && placed_this_showing_) {
     memo1_.SetLines(new_score_line_ - kFirstScoreLine,
-                    CutAtCharBoundary(edit1_->text().toUtf8().toStdString()));
+                    NameLineFromTyped(edit1_->text().toUtf8().toStdString()));
   }
   memo1_.SaveToFile(kHighScoreFileName);
   accept();

@@ -1,11 +1,13 @@
-// A name cut to the line limit never ends in the middle of a character, and loses no more
-// than the character the limit falls in.
+// A name cut to the line limit never ends in the middle of a character, loses no more than
+// the character the limit falls in, and never carries a line break into the table.
 
 #include "scores/utf8_cut.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "scores/name_line.h"
 
 namespace zumbra::scores {
 namespace {
@@ -58,6 +60,15 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"a lead without its continuation is cut at the limit", "ab\xC3z", 3, "ab\xC3"},
         CutCase{"limit zero", "abc", 0, ""}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
+
+TEST(NameLineTest, LineBreaksInATypedNameBecomeBlanks) {
+  EXPECT_EQ(NameLineFromTyped("AN\nN\r\nX"), "AN N  X");
+}
+
+TEST(NameLineTest, TypedNameIsCutBetweenCharacters) {
+  EXPECT_EQ(NameLineFromTyped(std::string(254, 'a') + kE), std::string(254, 'a'));
+  EXPECT_EQ(NameLineFromTyped("Zo" + kE), "Zo" + kE);
+}
 
 }  // namespace
 }  // namespace zumbra::scores

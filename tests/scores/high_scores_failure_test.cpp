@@ -1,0 +1,94 @@
+// A table file that cannot be read or written is reported while the dialog stays open, and
+// nothing is written over it unless OK succeeds.
+
+#include <QDir>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialog_test_support.h"
+#include "work_dir.h"
+
+namespace zumbra::scores::testing {
+
+class HighScoresFailureTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    dir_ = std::make_unique<ScopedWorkDir>();
+    App().errors.clear();
+  }
+  void cleanup() { dir_.reset(); }
+
+  void oversizedFileIsReportedAndTheDialogStaysOpen() {
+    const std::string oversized(32759, 'x');
+    WriteBytes("zuhigh.dat", oversized);
+    THighScores dialog;
+    bool open_after_error = false;
+    QStringList names;
+    WhileShown(dialog, [&] {
+      open_after_error = dialog.isVisible();
+      names = Column(dialog, "Name");
+      Click(dialog, "btnCancel");
+    });
+    dialog.ShowTable();
+    QCOMPARE(App().errors, QStringList{"Text greater than 32K"});
+    QVERIFY(open_after_error);
+    QCOMPARE(names, QStringList(6, " "));
+    QCOMPARE(ReadBytes("zuhigh.dat"), oversized);
+  }
+
+  void badScoreLineDuringPreparationIsReportedAndNothingIsWritten() {
+    const std::string bad =
+        "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\nlots\r\n400\r\n300\r\n200\r\n100\r\n50\r\n";
+    WriteBytes("zuhigh.dat", bad);
+    THighScores dialog;
+    game::World world = WorldWithScore(1000);
+    world.EnteringHighScore = true;
+    bool edit_hidden = false;
+    QStringList scores;
+    WhileShown(dialog, [&] {
+      edit_hidden = Edit1(dialog)->isHidden();
+      scores = Column(dialog, "Score");
+      Click(dialog, "btnCancel");
+    });
+    dialog.ShowForNewEntry(world);
+    QCOMPARE(App().errors, QStringList{"'lots' is not a valid integer value"});
+    QVERIFY(edit_hidden);
+    QCOMPARE(scores, (QStringList{"lots", "400", "300", "200", "100", "50"}));
+    QCOMPARE(ReadBytes("zuhigh.dat"), bad);
+  }
+
+  void failedSaveKeepsTheDialogOpenUntilCancel() {
+    QVERIFY(QDir().mkdir("zuhigh.dat"));
+    THighScores dialog;
+    bool open_after_error = false;
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Mouse event \"MouseRelease\" not accepted by receiving widget");
+    WhileShown(dialog, [&] {
+      Click(dialog, "btnOK");
+      open_after_error = dialog.isVisible();
+      Click(dialog, "btnCancel");
+    });
+    dialog.ShowTable();
+    QCOMPARE(App().errors, QStringList{"Cannot create file zuhigh.dat"});
+    QVERIFY(open_after_error);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dir_->Entries(), std::vector<std::string>{"zuhigh.dat"});
+  }
+
+ private:
+  std::unique_ptr<ScopedWorkDir> dir_;
+};
+
+}  // namespace zumbra::scores::testing
+
+int main(int argc, char** argv) {
+  zumbra::scores::testing::RecordingApplication app(argc, argv);
+  zumbra::scores::testing::HighScoresFailureTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "high_scores_failure_test.moc"

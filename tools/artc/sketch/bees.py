@@ -140,6 +140,10 @@ def draw_bee(kind, frame):
                     c.set(x, y, kind.thorax_colours.light)
     c.blob(cx, head_y, hrx, hry, body_shade(kind.head_colours))
     draw_eyes(c, cx, head_y, hrx, hry)
+    if kind.pointed:
+        # Wasp markings: a yellow spot each side of the thorax.
+        for side in (-1, 1):
+            c.blob(cx + side * trx * 0.45, thorax_y + 0.5, 1.2, 2.2, kind.body.base)
     return c
 
 
@@ -191,7 +195,7 @@ KINDS = [
     Kind(size=(59, 52), centre=(30, 26), head=(5, 4.5), thorax=(6.5, 6), abdomen=(8, 14),
          body=BodyColours(YELLOW_LIGHT, YELLOW_PURE, YELLOW, OCHRE),
          stripe=BodyColours(GREY2, GREY1, BLACK, BLACK),
-         thorax_colours=BodyColours(YELLOW_PURE, GREY1, BLACK, BLACK),
+         thorax_colours=BodyColours(GREY2, GREY1, BLACK, BLACK),
          head_colours=BodyColours(YELLOW_LIGHT, YELLOW_PURE, YELLOW_SHADE, OCHRE), bands=0.42,
          wing=(16, 4), wing_colours=(AMBER_WING, WHITE, AMBER_VEIN), leg_length=10,
          antenna=6, waist=3, pointed=True, fuzz=False, wing_spread=(0.35, 0.95)),

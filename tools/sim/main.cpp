@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "art_export.h"
 #include "bench_run.h"
 #include "gfx/bitmap_resource.h"
 #include "runner.h"
@@ -18,7 +19,8 @@ using zumbra::sim::RunOptions;
 constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
-    "       zumbra-sim --bench N [--seed N]\n";
+    "       zumbra-sim --bench N [--seed N]\n"
+    "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n";
 
 struct UsageError {
   std::string message;
@@ -57,6 +59,8 @@ void AddPng(RunOptions& options, const std::string& spec) {
 struct Command {
   RunOptions run;
   std::int64_t bench_ticks = 0;
+  std::string export_art_dir;
+  std::string contact_sheet;
 };
 
 Command Parse(int argc, char** argv) {
@@ -85,6 +89,10 @@ Command Parse(int argc, char** argv) {
       cmd.run.input = zumbra::sim::ParseInput(in);
     } else if (flag == "--png") {
       AddPng(cmd.run, value);
+    } else if (flag == "--export-art") {
+      cmd.export_art_dir = value;
+    } else if (flag == "--contact-sheet") {
+      cmd.contact_sheet = value;
     } else if (flag == "--bench") {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
     } else {
@@ -99,6 +107,11 @@ Command Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   try {
     const Command cmd = Parse(argc, argv);
+    if (!cmd.export_art_dir.empty() || !cmd.contact_sheet.empty()) {
+      if (!cmd.export_art_dir.empty()) zumbra::sim::ExportArt(cmd.export_art_dir);
+      if (!cmd.contact_sheet.empty()) zumbra::sim::WriteContactSheet(cmd.contact_sheet);
+      return 0;
+    }
     const auto& store = zumbra::gfx::EmbeddedResources();
     if (cmd.bench_ticks > 0) {
       const auto result = zumbra::sim::RunBench(cmd.bench_ticks, cmd.run.seed, cmd.run.width,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "gfx/surface.h"
 
@@ -46,11 +47,25 @@ class TSprite {
   const Surface* Mask() const { return mask_.get(); }
 
  private:
+  // A stretch of pixels of one strip row whose mask bits are 0: they replace the target.
+  struct OpaqueRun {
+    std::int32_t x;
+    std::int32_t length;
+  };
+
   TSprite() = default;
-  // ... implementation-private members (for example precomputed opaque runs) go here.
+  void BuildMask();
+  void FindOpaqueRuns();
+  void DrawRuns(int x, int y, int source_y, int frame_height, Surface& canvas) const;
+  void DrawByTransfers(int x, int y, int source_y, int frame_height, Surface& canvas) const;
+
   std::uint8_t transparent_[3] = {0, 0, 0};  // red, green, blue
   std::unique_ptr<Surface> bitmap_;
   std::unique_ptr<Surface> mask_;
+  // Opaque runs of strip row r are runs_[row_first_run_[r]] up to runs_[row_first_run_[r + 1]].
+  // Empty when the image is monochrome; Draw then makes the two transfers itself.
+  std::vector<OpaqueRun> runs_;
+  std::vector<std::uint32_t> row_first_run_;
 };
 
 }  // namespace zumbra::gfx

@@ -1,0 +1,93 @@
+#include "sound/audio_output.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <mutex>
+#include <vector>
+
+namespace zumbra::sound {
+namespace {
+
+constexpr int kMixerChannels = 8;
+constexpr int kBufferFrames = 1024;  // about 23 ms: a shot is heard at once
+
+// SDL_mixer reports a finished channel by number only, so the listeners live here. The
+// mutex is taken on the audio thread inside the mixer's lock; nothing holding it may call
+// into the mixer.
+std::mutex listeners_mutex;
+std::vector<DeviceEndCallback> channel_listeners;
+bool output_open = false;
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::Open() {
+  if (output_open) return nullptr;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
+  if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  Mix_AllocateChannels(kMixerChannels);
+  {
+    std::lock_guard lock(listeners_mutex);
+    channel_listeners.assign(kMixerChannels, nullptr);
+  }
+  Mix_ChannelFinished(&AudioOutput::OnChannelFinished);
+  output_open = true;
+  return std::unique_ptr<AudioOutput>(new AudioOutput());
+}
+
+AudioOutput::~AudioOutput() {
+  DetachMusic();
+  Mix_HaltChannel(-1);
+  Mix_ChannelFinished(nullptr);
+  {
+    std::lock_guard lock(listeners_mutex);
+    channel_listeners.clear();
+  }
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  output_open = false;
+}
+
+int AudioOutput::ReserveChannel(DeviceEndCallback on_finished) {
+  std::lock_guard lock(listeners_mutex);
+  for (int channel = 0; channel < static_cast<int>(channel_listeners.size()); ++channel) {
+    if (!channel_listeners[channel]) {
+      channel_listeners[channel] = std::move(on_finished);
+      return channel;
+    }
+  }
+  return -1;
+}
+
+void AudioOutput::ReleaseChannel(int channel) {
+  std::lock_guard lock(listeners_mutex);
+  if (channel >= 0 && channel < static_cast<int>(channel_listeners.size())) {
+    channel_listeners[channel] = nullptr;
+  }
+}
+
+bool AudioOutput::AttachMusic(MusicRenderer renderer, void* context) {
+  if (music_attached_) return false;
+  Mix_HookMusic(renderer, context);
+  music_attached_ = true;
+  return true;
+}
+
+void AudioOutput::DetachMusic() {
+  // Returns only once the audio thread has left the renderer.
+  Mix_HookMusic(nullptr, nullptr);
+  music_attached_ = false;
+}
+
+void AudioOutput::OnChannelFinished(int channel) {
+  std::lock_guard lock(listeners_mutex);
+  if (channel >= 0 && channel < static_cast<int>(channel_listeners.size()) &&
+      channel_listeners[channel]) {
+    channel_listeners[channel]();
+  }
+}
+
+}  // namespace zumbra::sound

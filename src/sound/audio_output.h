@@ -1,0 +1,42 @@
+#pragma once
+// The one audio output of the process: SDL's audio subsystem and the mixer opened on it.
+
+#include <memory>
+
+#include "sound/media_device.h"
+
+namespace zumbra::sound {
+
+class AudioOutput {
+ public:
+  // The mixer always works in this format; SDL converts for the device.
+  static constexpr int kSampleRate = 44100;
+  static constexpr int kChannels = 2;  // interleaved signed 16-bit stereo
+
+  // Fills len bytes of the output with music; runs on the audio thread.
+  using MusicRenderer = void (*)(void* context, unsigned char* stream, int len);
+
+  // Opens the output, or returns nullptr when there is no usable audio device (or another
+  // output is open already).
+  static std::unique_ptr<AudioOutput> Open();
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  // A mixer channel of its own for one wave device; on_finished runs whenever the channel
+  // stops (on the audio thread, or inside a halt on the caller's). Returns -1 when none is free.
+  int ReserveChannel(DeviceEndCallback on_finished);
+  void ReleaseChannel(int channel);
+
+  // The music line: at most one renderer at a time. AttachMusic returns false when taken.
+  bool AttachMusic(MusicRenderer renderer, void* context);
+  void DetachMusic();
+
+ private:
+  AudioOutput() = default;
+  static void OnChannelFinished(int channel);
+
+  bool music_attached_ = false;
+};
+
+}  // namespace zumbra::sound

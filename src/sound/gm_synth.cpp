@@ -1,0 +1,54 @@
+#include "sound/gm_synth.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace zumbra::sound {
+namespace {
+
+// Loud enough to sit under the effects without the two together clipping often.
+constexpr double kGain = 0.4;
+// The tune never needs more; fewer voices keep the synthesiser small.
+constexpr int kPolyphony = 64;
+
+void SilenceSynthLog() {
+  for (int level = 0; level < LAST_LOG_LEVEL; ++level)
+    fluid_set_log_function(level, nullptr, nullptr);
+}
+
+}  // namespace
+
+std::string GmSynth::FindSoundFont() {
+  const char* chosen = std::getenv(kSoundFontVariable);
+  const std::string path = chosen != nullptr && *chosen != '\0' ? chosen : kDefaultSoundFont;
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
+std::unique_ptr<GmSynth> GmSynth::Load(const std::string& path, int sample_rate) {
+  if (path.empty()) return nullptr;
+  SilenceSynthLog();
+  std::unique_ptr<GmSynth> result(new GmSynth());
+  result->settings_ = new_fluid_settings();
+  if (result->settings_ == nullptr) return nullptr;
+  fluid_settings_setnum(result->settings_, "synth.sample-rate", sample_rate);
+  fluid_settings_setnum(result->settings_, "synth.gain", kGain);
+  fluid_settings_setint(result->settings_, "synth.polyphony", kPolyphony);
+  // Only the instruments the music picks are read into memory, and none of it is pinned.
+  fluid_settings_setint(result->settings_, "synth.dynamic-sample-loading", 1);
+  fluid_settings_setint(result->settings_, "synth.lock-memory", 0);
+  // The sequencer's clock is the audio it renders, so a paused tune keeps its place.
+  fluid_settings_setstr(result->settings_, "player.timing-source", "sample");
+  result->synth_ = new_fluid_synth(result->settings_);
+  if (result->synth_ == nullptr || fluid_synth_sfload(result->synth_, path.c_str(), 1) < 0) {
+    return nullptr;
+  }
+  return result;
+}
+
+GmSynth::~GmSynth() {
+  if (synth_ != nullptr) delete_fluid_synth(synth_);
+  if (settings_ != nullptr) delete_fluid_settings(settings_);
+}
+
+}  // namespace zumbra::sound

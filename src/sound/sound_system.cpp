@@ -1,0 +1,114 @@
+#include "sound/sound_system.h"
+
+#include "sound/audio_output.h"
+#include "sound/gm_synth.h"
+
+namespace zumbra::sound {
+
+SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject* parent)
+    : QObject(parent), switches_(switches), sound_available_(sound_available) {
+  synth_loading_ = std::async(std::launch::async, []() -> std::shared_ptr<GmSynth> {
+    return GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate);
+  });
+  player1_.SetDeviceType(DeviceType::kWaveAudio);
+  player2_.SetDeviceType(DeviceType::kWaveAudio);
+  player3_.SetDeviceType(DeviceType::kAutoSelect);
+  connect(&player1_, &MediaPlayer::OnNotify, this, &SoundSystem::MediaPlayer1Notify);
+  connect(&player2_, &MediaPlayer::OnNotify, this, &SoundSystem::MediaPlayer2Notify);
+}
+
+SoundSystem::~SoundSystem() = default;
+
+void SoundSystem::OpenMediaPlayers(const std::string& directory) {
+  sound_available_ = true;
+  if (!output_) output_ = AudioOutput::Open();
+  for (MediaPlayer* player : {&player1_, &player2_, &player3_}) player->SetOutput(output_.get());
+  if (synth_loading_.valid()) player3_.SetSynth(synth_loading_.get());
+  OpenPlayer(player1_, directory + "/zusnd1.wav");
+  OpenPlayer(player2_, directory + "/zusnd2.wav");
+  OpenPlayer(player3_, directory + "/flight.mid");
+  // A sequencer that did not open has no use for the sound font's memory.
+  if (!player3_.IsOpen()) player3_.SetSynth(nullptr);
+  if (!sound_available_) {
+    switches_.SetSoundChecked(false);
+    switches_.SetMusicChecked(false);
+  }
+}
+
+void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) {
+  player.SetFileName(file_name);
+  try {
+    player.Open();
+  } catch (const EMCIDeviceError&) {
+    sound_available_ = false;
+  }
+}
+
+void SoundSystem::CloseMediaPlayers() {
+  player1_.SetNotify(false);
+  player2_.SetNotify(false);
+  if (sound_available_) {
+    player1_.Close();
+    player2_.Close();
+    player3_.Close();
+  }
+  players_closed_ = true;
+}
+
+void SoundSystem::PlaySpraySound() {
+  if (!switches_.SoundChecked()) return;
+  player2_.Stop();
+  player1_.Rewind();
+  player1_.Play();
+  player1_.SetNotify(true);
+}
+
+void SoundSystem::PlayCanLostSound() {
+  if (!switches_.SoundChecked()) return;
+  player1_.Stop();
+  player2_.Rewind();
+  player2_.Play();
+  player2_.SetNotify(true);
+}
+
+void SoundSystem::StartMusic() {
+  if (!switches_.MusicChecked()) return;
+  player3_.Rewind();
+  player3_.Play();
+}
+
+void SoundSystem::StopEffectSounds() {
+  if (!switches_.SoundChecked()) return;
+  player1_.Stop();
+  player2_.Stop();
+}
+
+void SoundSystem::StopMusic() {
+  if (switches_.MusicChecked()) player3_.Stop();
+}
+
+void SoundSystem::SoundClick() {
+  switches_.SetSoundChecked(!switches_.SoundChecked());
+  if (!sound_available_) switches_.SetSoundChecked(false);
+}
+
+void SoundSystem::MusicClick() {
+  switches_.SetMusicChecked(!switches_.MusicChecked());
+  if (!sound_available_) switches_.SetMusicChecked(false);
+  if (!switches_.MusicChecked() && sound_available_) player3_.Stop();
+}
+
+void SoundSystem::MediaPlayer1Notify(MediaPlayer*) {
+  PlayMusicOn();
+}
+
+void SoundSystem::MediaPlayer2Notify(MediaPlayer*) {
+  PlayMusicOn();
+}
+
+// Reports of plays cut off by the closing arrive after it, when the music is gone.
+void SoundSystem::PlayMusicOn() {
+  if (switches_.MusicChecked() && !players_closed_) player3_.Play();
+}
+
+}  // namespace zumbra::sound

@@ -136,7 +136,8 @@ void TSprite::DrawRuns(int x, int y, int source_y, int frame_height, Surface& ca
       const int from = std::max(x + run->x, 0);
       const int to = std::min(x + run->x + run->length, canvas_width);
       if (from < to) {
-        std::memcpy(dst + from, src + (from - x), static_cast<std::size_t>(to - from) * 4);
+        std::memcpy(dst + from, src + (from - x),
+                    static_cast<std::size_t>(to - from) * sizeof(Pixel));
       }
     }
   }

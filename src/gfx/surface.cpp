@@ -15,13 +15,19 @@ struct BlitArea {
   bool Empty() const { return width <= 0 || height <= 0; }
 };
 
-// Shrinks [d, d + n) and the matching [s, s + n) so both stay inside their extents.
+// Shrinks [d, d + n) and the matching [s, s + n) so both stay inside their extents. Worked
+// in 64 bits so that no coordinate, however far out, can overflow.
 void ClipSpan(int& d, int& s, int& n, int d_extent, int s_extent) {
-  const int lead = std::max({0, -d, -s});
-  d += lead;
-  s += lead;
-  n -= lead;
-  n = std::min({n, d_extent - d, s_extent - s});
+  const std::int64_t lead = std::max<std::int64_t>({0, -std::int64_t{d}, -std::int64_t{s}});
+  const std::int64_t d0 = d + lead, s0 = s + lead;
+  const std::int64_t length = std::min({n - lead, d_extent - d0, s_extent - s0});
+  if (length <= 0) {
+    n = 0;
+    return;
+  }
+  d = static_cast<int>(d0);
+  s = static_cast<int>(s0);
+  n = static_cast<int>(length);
 }
 
 BlitArea ClipBlit(int dx, int dy, int width, int height, int sx, int sy, const Surface& dst,
@@ -39,6 +45,17 @@ Pixel MonoFromColor(ColorRef c) {
   return sum >= 3 * 128 ? 1 : 0;
 }
 
+Pixel Combine(Rop rop, Pixel dst, Pixel src) {
+  switch (rop) {
+    case Rop::SrcAnd:
+      return dst & src;
+    case Rop::SrcPaint:
+      return dst | src;
+    default:
+      return src;
+  }
+}
+
 // A same-format row: raw copy, AND or OR. A row copied onto itself further right is walked
 // right to left so no source pixel is overwritten before it is read.
 void CombineRow(Pixel* d, const Pixel* s, int n, Rop rop, bool backwards) {
@@ -48,7 +65,7 @@ void CombineRow(Pixel* d, const Pixel* s, int n, Rop rop, bool backwards) {
   }
   for (int k = 0; k < n; ++k) {
     const int i = backwards ? n - 1 - k : k;
-    d[i] = rop == Rop::SrcAnd ? (d[i] & s[i]) : (d[i] | s[i]);
+    d[i] = Combine(rop, d[i], s[i]);
   }
 }
 
@@ -56,15 +73,14 @@ void CombineRow(Pixel* d, const Pixel* s, int n, Rop rop, bool backwards) {
 void ColorToMonoRow(Pixel* d, const Pixel* s, int n, Pixel bk, Rop rop) {
   for (int i = 0; i < n; ++i) {
     const Pixel bit = (s[i] & kColorBits) == (bk & kColorBits) ? 1 : 0;
-    d[i] = rop == Rop::SrcCopy ? bit : rop == Rop::SrcAnd ? (d[i] & bit) : (d[i] | bit);
+    d[i] = Combine(rop, d[i], bit);
   }
 }
 
 // Monochrome source onto a colour row: 1 bits take `one`, 0 bits `zero`.
 void MonoToColorRow(Pixel* d, const Pixel* s, int n, Pixel one, Pixel zero, Rop rop) {
   for (int i = 0; i < n; ++i) {
-    const Pixel c = s[i] ? one : zero;
-    d[i] = rop == Rop::SrcCopy ? c : rop == Rop::SrcAnd ? (d[i] & c) : (d[i] | c);
+    d[i] = Combine(rop, d[i], s[i] ? one : zero);
   }
 }
 

@@ -86,14 +86,16 @@ TEST(gfx_SurfaceRaster, MonochromeToMonochromeCopiesBits) {
   EXPECT_EQ(b.PixelAt(1, 0), 1u);
 }
 
-// The definition of a clipped transfer, pixel by pixel.
+// The definition of a clipped transfer, pixel by pixel: each destination pixel that lies in
+// the block and whose source pixel exists takes that source pixel.
 void ReferenceBlit(Surface& dst, int dx, int dy, int w, int h, const Surface& src, int sx, int sy) {
-  for (int j = 0; j < h; ++j)
-    for (int i = 0; i < w; ++i) {
-      const int tx = dx + i, ty = dy + j, fx = sx + i, fy = sy + j;
-      if (tx < 0 || ty < 0 || tx >= dst.Width() || ty >= dst.Height()) continue;
+  for (int ty = 0; ty < dst.Height(); ++ty)
+    for (int tx = 0; tx < dst.Width(); ++tx) {
+      const std::int64_t i = std::int64_t{tx} - dx, j = std::int64_t{ty} - dy;
+      if (i < 0 || j < 0 || i >= w || j >= h) continue;
+      const std::int64_t fx = sx + i, fy = sy + j;
       if (fx < 0 || fy < 0 || fx >= src.Width() || fy >= src.Height()) continue;
-      dst.SetPixelAt(tx, ty, src.PixelAt(fx, fy));
+      dst.SetPixelAt(tx, ty, src.PixelAt(static_cast<int>(fx), static_cast<int>(fy)));
     }
 }
 
@@ -102,10 +104,21 @@ TEST(gfx_SurfaceClipping, TransfersTouchOnlyPixelsInsideBothSurfaces) {
     int dx, dy, w, h, sx, sy;
   };
   const Case cases[] = {
-      {0, 0, 7, 5, 0, 0},      {2, 1, 7, 5, 0, 0},    {-3, -2, 7, 5, 0, 0}, {1, 1, 4, 3, 2, 1},
-      {0, 0, 7, 5, -2, -1},    {-1, 2, 9, 9, -3, 0},  {9, 0, 3, 3, 0, 0},   {0, 0, 3, 3, 7, 0},
-      {-200, 0, 40, 40, 0, 0}, {0, -50, 7, 40, 0, 0}, {3, 3, 0, 2, 0, 0},   {3, 3, 2, -2, 0, 0},
+      {0, 0, 7, 5, 0, 0},
+      {2, 1, 7, 5, 0, 0},
+      {-3, -2, 7, 5, 0, 0},
+      {1, 1, 4, 3, 2, 1},
+      {0, 0, 7, 5, -2, -1},
+      {-1, 2, 9, 9, -3, 0},
+      {9, 0, 3, 3, 0, 0},
+      {0, 0, 3, 3, 7, 0},
+      {-200, 0, 40, 40, 0, 0},
+      {0, -50, 7, 40, 0, 0},
+      {3, 3, 0, 2, 0, 0},
+      {3, 3, 2, -2, 0, 0},
       {5, 4, 100, 100, 6, 4},
+      {-2147483647, 0, 2147483647, 3, 0, 0},
+      {0, 0, 2147483647, 2147483647, -2147483647, -2147483647},
   };
   const Surface src = Numbered(7, 5, 0xFF100000);
   for (const Case& c : cases) {

@@ -23,6 +23,9 @@ bool output_open = false;
 
 std::unique_ptr<AudioOutput> AudioOutput::Open() {
   if (output_open) return nullptr;
+  // SDL's audio brings its event subsystem, which would otherwise take over SIGINT and
+  // SIGTERM and leave the game running when it is told to end.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return nullptr;
   if (Mix_OpenAudioDevice(kSampleRate, AUDIO_S16SYS, kChannels, kBufferFrames, nullptr, 0) != 0) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,7 @@
 #include "sound/gm_synth.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include <filesystem>
 
@@ -9,7 +11,7 @@ namespace {
 // Loud enough to sit under the effects without the two together clipping often.
 constexpr double kGain = 0.4;
 // The tune never needs more; fewer voices keep the synthesiser small.
-constexpr int kPolyphony = 64;
+constexpr int kPolyphony = 32;
 
 void SilenceSynthLog() {
   for (int level = 0; level < LAST_LOG_LEVEL; ++level)
@@ -43,6 +45,8 @@ std::unique_ptr<GmSynth> GmSynth::Load(const std::string& path, int sample_rate)
   if (result->synth_ == nullptr || fluid_synth_sfload(result->synth_, path.c_str(), 1) < 0) {
     return nullptr;
   }
+  // Reading the font leaves megabytes of freed scratch memory; give it back to the system.
+  malloc_trim(0);
   return result;
 }
 

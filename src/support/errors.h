@@ -1,6 +1,7 @@
 #pragma once
 // The program's error classes. Each carries the exact text the player is shown.
 
+#include <source_location>
 #include <stdexcept>
 #include <string>
 
@@ -42,10 +43,18 @@ class EConvertError : public Exception {
   using Exception::Exception;
 };
 
-// A value left its range; the report adds where it was raised.
+// A value left its range; the report adds where it was raised. The default argument takes
+// the place of the throw, so every `throw ERangeError(text)` records its own site.
 class ERangeError : public Exception {
  public:
-  using Exception::Exception;
+  explicit ERangeError(const std::string& message,
+                       std::source_location site = std::source_location::current())
+      : Exception(message), site_(site) {}
+
+  const std::source_location& Site() const { return site_; }
+
+ private:
+  std::source_location site_;
 };
 
 // The silent abort: it ends the current handler and is shown to nobody.

@@ -1,0 +1,59 @@
+#include "app/help_window.h"
+
+#include <QFile>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <utility>
+
+#include "app/help_topics.h"
+
+namespace zumbra::app {
+
+HelpWindow::HelpWindow(QString help_file, QWidget* parent)
+    : QDialog(parent), help_file_(std::move(help_file)), browser_(new QTextBrowser(this)) {
+  setObjectName("HelpWindow");
+  setWindowTitle("Zumbra Help");
+  resize(460, 400);
+  browser_->setOpenLinks(false);
+  // Links name other topics by number: <a href="2000">.
+  connect(browser_, &QTextBrowser::anchorClicked, this,
+          [this](const QUrl& link) { ShowContext(link.toString().toInt()); });
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(browser_);
+}
+
+void HelpWindow::ShowContext(int context) {
+  current_ = context;
+  QFile file(help_file_);
+  if (!file.open(QIODevice::ReadOnly)) {
+    ShowPage("Help unavailable",
+             QString("<p>The help file %1 cannot be opened.</p>").arg(help_file_.toHtmlEscaped()));
+    return;
+  }
+  const QByteArray text = file.readAll();
+  const auto topics = ParseHelpTopics(std::string_view(text.constData(), text.size()));
+  const auto topic = topics.find(context);
+  if (topic == topics.end()) {
+    ShowPage("Help unavailable",
+             QString("<p>The help file has no topic number %1.</p>").arg(context));
+    return;
+  }
+  ShowPage(QString::fromStdString(topic->second.title), QString::fromStdString(topic->second.body));
+}
+
+QString HelpWindow::Text() const {
+  return browser_->toPlainText();
+}
+
+void HelpWindow::ShowPage(const QString& title, const QString& html) {
+  setWindowTitle("Zumbra Help - " + title);
+  browser_->setHtml("<h2>" + title.toHtmlEscaped() + "</h2>" + html);
+  show();
+  raise();
+  activateWindow();
+}
+
+}  // namespace zumbra::app

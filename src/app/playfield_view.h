@@ -1,0 +1,38 @@
+#pragma once
+// imgSpace: shows the playfield surface pixel for pixel and reports the mouse over it.
+
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+
+namespace zumbra::gfx {
+class Surface;
+}
+
+namespace zumbra::app {
+
+class PlayfieldView : public QWidget {
+  Q_OBJECT
+
+ public:
+  // on_move gets the x of the event and answers how far to push the cursor back.
+  using MoveHandler = std::function<std::int16_t(std::int16_t x)>;
+  using PressHandler = std::function<void()>;
+
+  PlayfieldView(const gfx::Surface& surface, QWidget* parent);
+
+  void SetMouseHandlers(MoveHandler on_move, PressHandler on_press);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  const gfx::Surface& surface_;
+  MoveHandler on_move_;
+  PressHandler on_press_;
+};
+
+}  // namespace zumbra::app

@@ -1,0 +1,221 @@
+#include "app/space_form.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+
+#include "app/about_box.h"
+#include "app/help_window.h"
+#include "app/keyboard_hook.h"
+#include "app/playfield_view.h"
+#include "app/resource_images.h"
+#include "gfx/bitmap_resource.h"
+#include "scores/game_over_check.h"
+#include "scores/high_scores_dialog.h"
+
+namespace zumbra::app {
+namespace {
+
+QFont WindowFont() {
+  QFont font("Arial");
+  font.setPixelSize(13);
+  font.setBold(true);
+  return font;
+}
+
+// The game's texts break lines with CR LF; the box wants plain line feeds.
+QString WithLineFeeds(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace("\r\n", "\n");
+}
+
+}  // namespace
+
+TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
+    : QMainWindow(parent),
+      imgSpace_(kPlayfieldWidth, kPlayfieldHeight),
+      game_(*this, random, sprites_, imgWork_, imgSpace_),
+      sound_(std::make_unique<sound::SoundSystem>(*this, game_.world.SoundAvailable, this)),
+      confinement_(this),
+      help_(new HelpWindow(std::move(help_file), this)) {
+  setObjectName("SpaceFrm");
+  setWindowTitle("Zumbra");
+  setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
+  setFont(WindowFont());
+  auto* client = new QWidget(this);
+  client->setObjectName("ClientArea");
+  setCentralWidget(client);
+  BuildControls(client);
+  BuildMenus();
+  timer1_.setInterval(100);
+  timer1_.setTimerType(Qt::PreciseTimer);
+  connect(&timer1_, &QTimer::timeout, this, [this] { game_.Timer1Timer(); });
+  resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+  if (const QScreen* shown_on = screen()) {
+    move(shown_on->availableGeometry().center() - rect().center());
+  }
+  FormCreate();
+}
+
+TSpaceFrm::~TSpaceFrm() = default;
+
+void TSpaceFrm::AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box) {
+  high_scores_ = &high_scores;
+  about_box_ = &about_box;
+}
+
+void TSpaceFrm::FormCreate() {
+  hook_ = new KeyboardHook(
+      [this](std::uint16_t message, std::uint16_t key) { return game_.AppMessage(message, key); },
+      [this](int context) { ShowHelpContext(context); }, this);
+  qApp->installEventFilter(hook_);
+}
+
+bool TSpaceFrm::event(QEvent* event) {
+  const bool handled = QMainWindow::event(event);
+  // Only the first activation loads the game; coming back from a dialog does not.
+  if (event->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    FormActivate();
+  }
+  return handled;
+}
+
+void TSpaceFrm::FormActivate() {
+  SetTimerEnabled(false);
+  sound_->OpenMediaPlayers(QDir::currentPath().toStdString());
+  sprites_.Create(gfx::EmbeddedResources());
+  game_.Activate();
+  FocusNewGame();
+}
+
+void TSpaceFrm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TSpaceFrm::FormClose() {
+  SetTimerEnabled(false);
+  ReleaseCursor();
+  sound_->CloseMediaPlayers();
+  sprites_.Destroy();
+}
+
+void TSpaceFrm::keyReleaseEvent(QKeyEvent* event) {
+  // Only while the window itself, not one of its controls, holds the focus.
+  const QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr || focused == this) game_.FormKeyUp();
+  QMainWindow::keyReleaseEvent(event);
+}
+
+void TSpaceFrm::NewClick() {
+  game_.NewGame();
+}
+
+void TSpaceFrm::HighClick() {
+  high_scores_->ShowTable();
+}
+
+void TSpaceFrm::AboutClick() {
+  about_box_->exec();
+}
+
+void TSpaceFrm::HelpTopicsClick() {
+  ShowHelpContext(kHelpContents);
+}
+
+void TSpaceFrm::ShowHelpContext(int context) {
+  help_->ShowContext(context);
+}
+
+void TSpaceFrm::ShowCanIcons(std::int16_t count) {
+  for (int i = 0; i < kCanIcons; ++i) life_[i]->setVisible(i < count);
+}
+
+void TSpaceFrm::SetTimerEnabled(bool enabled) {
+  // Switching on a running timer must not restart its interval.
+  if (!enabled) {
+    timer1_.stop();
+  } else if (!timer1_.isActive()) {
+    timer1_.start();
+  }
+}
+
+bool TSpaceFrm::PauseChecked() const {
+  return pause_->isChecked();
+}
+void TSpaceFrm::SetPauseChecked(bool checked) {
+  pause_->setChecked(checked);
+}
+bool TSpaceFrm::SoundChecked() const {
+  return sound_item_->isChecked();
+}
+bool TSpaceFrm::MusicChecked() const {
+  return music_item_->isChecked();
+}
+
+void TSpaceFrm::StartMusic() {
+  sound_->StartMusic();
+}
+void TSpaceFrm::PlaySpraySound() {
+  sound_->PlaySpraySound();
+}
+void TSpaceFrm::PlayCanLostSound() {
+  sound_->PlayCanLostSound();
+}
+void TSpaceFrm::StopEffectSounds() {
+  sound_->StopEffectSounds();
+}
+void TSpaceFrm::StopMusic() {
+  sound_->StopMusic();
+}
+
+void TSpaceFrm::ConfineCursor() {
+  confinement_.Confine(frameGeometry());
+}
+void TSpaceFrm::ReleaseCursor() {
+  confinement_.Release();
+}
+
+void TSpaceFrm::ReleaseCapture() {
+  if (QWidget* grabber = QWidget::mouseGrabber()) grabber->releaseMouse();
+}
+
+void TSpaceFrm::SetScoreCaption(std::string_view caption) {
+  pnlScore_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
+}
+
+void TSpaceFrm::PlayfieldChanged() {
+  imgSpace_view_->update();
+}
+
+void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
+  QMessageBox box(QMessageBox::Information, "Information", WithLineFeeds(text), QMessageBox::Ok,
+                  this);
+  box.setObjectName("GameOverBox");
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void TSpaceFrm::CheckHighScore(game::World& world) {
+  scores::CheckHighScore(world, memo1_, *high_scores_);
+}
+
+void TSpaceFrm::FocusNewGame() {
+  btnNew_->setFocus();
+}
+
+void TSpaceFrm::SetSoundChecked(bool checked) {
+  sound_item_->setChecked(checked);
+}
+void TSpaceFrm::SetMusicChecked(bool checked) {
+  music_item_->setChecked(checked);
+}
+
+}  // namespace zumbra::app

@@ -34,6 +34,9 @@ const Replay kReplays[] = {
     {"pause_twice_after_a_lost_game", 3, 20, true, true},
 };
 
+// Names the replay in test listings instead of dumping its bytes.
+void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.name; }
+
 fs::path ReplayDir(const char* name) {
   return fs::path(ZUMBRA_REPLAY_DIR) / name;
 }

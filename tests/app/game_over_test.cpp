@@ -2,6 +2,8 @@
 // cursor freed before the "Information" box; the high-score check only after the box is
 // closed; the focus back on New Game at the end.
 
+#include <QFile>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -18,6 +20,7 @@ class GameOverTest : public QObject {
  private slots:
   void runsInOrder();
   void aQualifyingScoreOpensTheTableAfterTheMessage();
+  void theTypedNameReachesTheFile();
 };
 
 namespace {
@@ -93,6 +96,31 @@ void GameOverTest::aQualifyingScoreOpensTheTableAfterTheMessage() {
   QVERIFY(entering_while_table_open);
   QTRY_COMPARE(windows.space_frm->focusWidget(), windows.find<QWidget>("btnNew"));
   QVERIFY(!windows.world().EnteringHighScore);
+}
+
+void GameOverTest::theTypedNameReachesTheFile() {
+  Windows windows;
+  EndOnNextTick(windows, 1230);
+  bool typed = false;
+  const auto watch = WhenModalOpens([&](QWidget* modal) {
+    if (qobject_cast<QMessageBox*>(modal)) {
+      modal->close();
+      return true;
+    }
+    if (modal != windows.high_scores.get()) return true;
+    auto* edit = modal->findChild<QLineEdit*>("Edit1");
+    if (!edit || !edit->isVisible()) return true;
+    QTest::keyClicks(edit, "Wasp Whisperer");
+    modal->findChild<QPushButton*>("btnOK")->click();
+    typed = true;
+    return false;
+  });
+  QTRY_VERIFY(typed);
+  QTRY_VERIFY(!windows.high_scores->isVisible());
+  QFile table("zuhigh.dat");
+  QVERIFY(table.open(QIODevice::ReadOnly));
+  QCOMPARE(table.readAll(), QByteArray("Wasp Whisperer\r\n \r\n \r\n \r\n \r\n \r\n"
+                                       "1230\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n"));
 }
 
 QTEST_MAIN(GameOverTest)

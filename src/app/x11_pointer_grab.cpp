@@ -14,6 +14,19 @@ struct X11PointerGrab::Connection {
   xcb_window_t root = 0;
 };
 
+namespace {
+
+// owner_events: our own windows (menus, dialogs, message boxes) still get their pointer events
+// as usual. Motion anywhere else is reported to the confine window, so a pointer that got out
+// is noticed.
+xcb_grab_pointer_cookie_t RequestGrab(xcb_connection_t* xcb, xcb_window_t confine_window) {
+  return xcb_grab_pointer(xcb, 1, confine_window, XCB_EVENT_MASK_POINTER_MOTION,
+                          XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, confine_window, XCB_NONE,
+                          XCB_CURRENT_TIME);
+}
+
+}  // namespace
+
 std::unique_ptr<X11PointerGrab> X11PointerGrab::ForThisApplication() {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return nullptr;
@@ -25,9 +38,12 @@ std::unique_ptr<X11PointerGrab> X11PointerGrab::ForThisApplication() {
 }
 
 X11PointerGrab::X11PointerGrab(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)) {}
+    : connection_(std::move(connection)) {
+  qGuiApp->installNativeEventFilter(this);
+}
 
 X11PointerGrab::~X11PointerGrab() {
+  if (qGuiApp) qGuiApp->removeNativeEventFilter(this);
   Ungrab();
   if (confine_window_ != 0) {
     xcb_destroy_window(connection_->xcb, confine_window_);
@@ -67,13 +83,10 @@ bool X11PointerGrab::Grab(const QRect& rect) {
 bool X11PointerGrab::Regrab() {
   if (confine_window_ == 0) return false;
   xcb_connection_t* xcb = connection_->xcb;
-  // owner_events: our own windows (menus, dialogs, message boxes) still get their pointer
-  // events as usual; only where the pointer is held does nothing else see them.
-  const auto cookie =
-      xcb_grab_pointer(xcb, 1, confine_window_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                       confine_window_, XCB_NONE, XCB_CURRENT_TIME);
-  xcb_grab_pointer_reply_t* reply = xcb_grab_pointer_reply(xcb, cookie, nullptr);
+  xcb_grab_pointer_reply_t* reply =
+      xcb_grab_pointer_reply(xcb, RequestGrab(xcb, confine_window_), nullptr);
   const bool granted = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
+  held_ = granted;
   if (!granted) {
     qWarning("zumbra: the X server refused to hold the pointer (status %d)",
              reply ? reply->status : -1);
@@ -83,9 +96,28 @@ bool X11PointerGrab::Regrab() {
 }
 
 void X11PointerGrab::Ungrab() {
+  held_ = false;
   if (confine_window_ == 0) return;
   xcb_ungrab_pointer(connection_->xcb, XCB_CURRENT_TIME);
   xcb_unmap_window(connection_->xcb, confine_window_);
+  xcb_flush(connection_->xcb);
+}
+
+bool X11PointerGrab::nativeEventFilter(const QByteArray& event_type, void* message, qintptr*) {
+  if (!held_ || event_type != "xcb_generic_event_t") return false;
+  const auto* event = static_cast<const xcb_generic_event_t*>(message);
+  if ((event->response_type & 0x7f) != XCB_MOTION_NOTIFY) return false;
+  const auto* motion = static_cast<const xcb_motion_notify_event_t*>(message);
+  if (motion->event != confine_window_) return false;
+  // Over the window manager's frame the pointer is still inside; only outside is it loose.
+  if (!rect_.contains(motion->root_x, motion->root_y)) HoldAgainAtOnce();
+  // The window is ours alone: Qt has nothing to deliver this motion to.
+  return true;
+}
+
+void X11PointerGrab::HoldAgainAtOnce() {
+  // Sent for each motion seen outside, so no round trip: a refusal would change nothing.
+  xcb_discard_reply(connection_->xcb, RequestGrab(connection_->xcb, confine_window_).sequence);
   xcb_flush(connection_->xcb);
 }
 

@@ -191,8 +191,9 @@ void TSpaceFrm::SetScoreCaption(std::string_view caption) {
   pnlScore_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
+// Painted at once, inside the tick: a posted update would cost the loop another round.
 void TSpaceFrm::PlayfieldChanged() {
-  imgSpace_view_->update();
+  imgSpace_view_->repaint();
 }
 
 void TSpaceFrm::ShowGameOverMessage(std::string_view text) {

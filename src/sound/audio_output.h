@@ -9,9 +9,10 @@ namespace zumbra::sound {
 
 class AudioOutput {
  public:
-  // The mixer always works in this format; SDL converts for the device.
-  static constexpr int kSampleRate = 44100;
-  static constexpr int kChannels = 2;  // interleaved signed 16-bit stereo
+  // The mixer always works in this format, that of the effects and the rendered tune; SDL
+  // converts for the device.
+  static constexpr int kSampleRate = 22050;
+  static constexpr int kChannels = 1;  // signed 16-bit mono
 
   // Fills len bytes of the output with music; runs on the audio thread.
   using MusicRenderer = void (*)(void* context, unsigned char* stream, int len);

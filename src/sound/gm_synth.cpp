@@ -10,8 +10,9 @@ namespace {
 
 // Loud enough to sit under the effects without the two together clipping often.
 constexpr double kGain = 0.4;
-// The tune never needs more; fewer voices keep the synthesiser small.
-constexpr int kPolyphony = 32;
+// Tunes are rendered ahead, so voices cost no time while a game runs; with this many, the
+// plucked notes ring out in full.
+constexpr int kPolyphony = 64;
 
 void SilenceSynthLog() {
   for (int level = 0; level < LAST_LOG_LEVEL; ++level)
@@ -39,7 +40,7 @@ std::unique_ptr<GmSynth> GmSynth::Load(const std::string& path, int sample_rate)
   // Only the instruments the music picks are read into memory, and none of it is pinned.
   fluid_settings_setint(result->settings_, "synth.dynamic-sample-loading", 1);
   fluid_settings_setint(result->settings_, "synth.lock-memory", 0);
-  // The sequencer's clock is the audio it renders, so a paused tune keeps its place.
+  // The sequencer's clock is the audio it renders, so rendering runs at any speed.
   fluid_settings_setstr(result->settings_, "player.timing-source", "sample");
   result->synth_ = new_fluid_synth(result->settings_);
   if (result->synth_ == nullptr || fluid_synth_sfload(result->synth_, path.c_str(), 1) < 0) {

@@ -1,16 +1,15 @@
 #include "sound/sequencer_device.h"
 
-#include <cstring>
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <vector>
 
 #include "sound/mci_error.h"
 #include "sound/midi_file_check.h"
 
 namespace zumbra::sound {
 namespace {
-
-constexpr int kLongestTailFrames = 2 * AudioOutput::kSampleRate;
 
 std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -22,10 +21,12 @@ std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
 
 SequencerDevice::SequencerDevice(AudioOutput& output, const std::string& path,
                                  std::shared_ptr<GmSynth> synth, DeviceEndCallback on_end)
-    : output_(output), synth_(std::move(synth)), on_end_(std::move(on_end)) {
-  midi_ = ReadWholeFile(path);
-  if (!IsWellFormedMidiFile(midi_)) throw EMCIDeviceError("Cannot play the MIDI file " + path);
-  if (!synth_) throw EMCIDeviceError("No MIDI synthesiser for " + path);
+    : output_(output), on_end_(std::move(on_end)) {
+  const std::vector<std::uint8_t> midi = ReadWholeFile(path);
+  if (!IsWellFormedMidiFile(midi)) throw EMCIDeviceError("Cannot play the MIDI file " + path);
+  if (!synth) throw EMCIDeviceError("No MIDI synthesiser for " + path);
+  tune_ = std::make_unique<RenderedTune>(std::move(synth), midi, AudioOutput::kSampleRate,
+                                         "Cannot play the MIDI file " + path);
   if (!output_.AttachMusic(&SequencerDevice::RenderInto, this)) {
     throw EMCIDeviceError("The MIDI sequencer is in use");
   }
@@ -33,16 +34,12 @@ SequencerDevice::SequencerDevice(AudioOutput& output, const std::string& path,
 
 SequencerDevice::~SequencerDevice() {
   output_.DetachMusic();
-  Silence();
-  if (sequence_ != nullptr) delete_fluid_player(sequence_);
 }
 
 bool SequencerDevice::PlayFromStart() {
   std::lock_guard lock(mutex_);
-  if (!StartSequence()) return false;
   running_ = true;
   finished_ = false;
-  tail_frames_left_ = kLongestTailFrames;
   frames_played_ = 0;
   return true;
 }
@@ -50,7 +47,6 @@ bool SequencerDevice::PlayFromStart() {
 void SequencerDevice::Pause() {
   std::lock_guard lock(mutex_);
   running_ = false;
-  Silence();
 }
 
 void SequencerDevice::Resume() {
@@ -62,7 +58,6 @@ void SequencerDevice::Halt() {
   std::lock_guard lock(mutex_);
   running_ = false;
   finished_ = true;
-  Silence();
 }
 
 bool SequencerDevice::Finished() const {
@@ -75,43 +70,21 @@ int SequencerDevice::PositionMs() const {
   return static_cast<int>(frames_played_ * 1000 / AudioOutput::kSampleRate);
 }
 
-// A fresh sequence each time: the synthesiser's player cannot be wound back once done.
-bool SequencerDevice::StartSequence() {
-  if (sequence_ != nullptr) delete_fluid_player(sequence_);
-  fluid_synth_system_reset(synth_->synth());
-  sequence_ = new_fluid_player(synth_->synth());
-  if (sequence_ == nullptr) return false;
-  if (fluid_player_add_mem(sequence_, midi_.data(), midi_.size()) != FLUID_OK ||
-      fluid_player_play(sequence_) != FLUID_OK) {
-    delete_fluid_player(sequence_);
-    sequence_ = nullptr;
-    return false;
-  }
-  return true;
-}
-
-void SequencerDevice::Silence() {
-  fluid_synth_all_sounds_off(synth_->synth(), -1);
-}
-
 void SequencerDevice::RenderInto(void* self, unsigned char* stream, int len) {
   constexpr int kFrameBytes = AudioOutput::kChannels * sizeof(std::int16_t);
   static_cast<SequencerDevice*>(self)->Render(reinterpret_cast<std::int16_t*>(stream),
                                               len / kFrameBytes);
 }
 
-// Runs on the audio thread.
+// Runs on the audio thread. Should the playing ever catch up with the render, it waits there
+// in silence rather than skip part of the tune.
 void SequencerDevice::Render(std::int16_t* frames, int count) {
+  static_assert(AudioOutput::kChannels == 1, "the tune is rendered in mono");
   std::lock_guard lock(mutex_);
-  if (!running_) {
-    std::memset(frames, 0, static_cast<std::size_t>(count) * AudioOutput::kChannels * 2);
-    return;
-  }
-  fluid_synth_write_s16(synth_->synth(), count, frames, 0, 2, frames, 1, 2);
-  frames_played_ += count;
-  if (fluid_player_get_status(sequence_) != FLUID_PLAYER_DONE) return;
-  tail_frames_left_ -= count;
-  if (tail_frames_left_ <= 0 || fluid_synth_get_active_voice_count(synth_->synth()) == 0) {
+  const int copied = running_ ? tune_->Read(frames_played_, frames, count) : 0;
+  std::fill(frames + copied, frames + count, std::int16_t{0});
+  frames_played_ += copied;
+  if (running_ && tune_->Complete() && frames_played_ >= tune_->Length()) {
     running_ = false;
     finished_ = true;
     on_end_();

@@ -1,15 +1,16 @@
 #pragma once
-// A MIDI file played through the General MIDI synthesiser on the mixer's music line.
+// A MIDI file played on the mixer's music line: rendered ahead through the General MIDI
+// synthesiser, then played back from memory.
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "sound/audio_output.h"
 #include "sound/gm_synth.h"
 #include "sound/media_device.h"
+#include "sound/rendered_tune.h"
 
 namespace zumbra::sound {
 
@@ -33,20 +34,15 @@ class SequencerDevice : public MediaDevice {
  private:
   static void RenderInto(void* self, unsigned char* stream, int len);
   void Render(std::int16_t* frames, int count);
-  bool StartSequence();
-  void Silence();
 
   AudioOutput& output_;
-  std::shared_ptr<GmSynth> synth_;
   DeviceEndCallback on_end_;
-  std::vector<std::uint8_t> midi_;
+  std::unique_ptr<RenderedTune> tune_;
 
   // Shared with the audio thread.
   mutable std::mutex mutex_;
-  fluid_player_t* sequence_ = nullptr;
   bool running_ = false;
   bool finished_ = false;
-  int tail_frames_left_ = 0;  // after the last event, the notes still ring out
   long frames_played_ = 0;
 };
 

@@ -27,8 +27,9 @@ void SoundSystem::OpenMediaPlayers(const std::string& directory) {
   OpenPlayer(player1_, directory + "/zusnd1.wav");
   OpenPlayer(player2_, directory + "/zusnd2.wav");
   OpenPlayer(player3_, directory + "/flight.mid");
-  // A sequencer that did not open has no use for the sound font's memory.
-  if (!player3_.IsOpen()) player3_.SetSynth(nullptr);
+  // The sequencer holds the synthesiser only until its tune is rendered; the sound font's
+  // memory then goes back to the system.
+  player3_.SetSynth(nullptr);
   if (!sound_available_) {
     switches_.SetSoundChecked(false);
     switches_.SetMusicChecked(false);

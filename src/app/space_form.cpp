@@ -191,9 +191,11 @@ void TSpaceFrm::SetScoreCaption(std::string_view caption) {
   pnlScore_->setText(QString::fromUtf8(caption.data(), static_cast<qsizetype>(caption.size())));
 }
 
-// Painted at once, inside the tick: a posted update would cost the loop another round.
-void TSpaceFrm::PlayfieldChanged() {
-  imgSpace_view_->repaint();
+// Qt gathers the rectangles and repaints only them, once, when the tick is done.
+void TSpaceFrm::PlayfieldChanged(std::span<const game::PlayfieldRect> changed) {
+  for (const game::PlayfieldRect& r : changed) {
+    imgSpace_view_->update(r.left, r.top, r.width, r.height);
+  }
 }
 
 void TSpaceFrm::ShowGameOverMessage(std::string_view text) {

@@ -82,7 +82,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void ReleaseCursor() override;
   void ReleaseCapture() override;
   void SetScoreCaption(std::string_view caption) override;
-  void PlayfieldChanged() override;
+  void PlayfieldChanged(std::span<const game::PlayfieldRect> changed) override;
   void ShowGameOverMessage(std::string_view text) override;
   void CheckHighScore(game::World& world) override;
   void FocusNewGame() override;

@@ -42,9 +42,8 @@ void Game::UpdateBees() {
       LoseCan();  // the bee itself flies on
     }
     const BeeLook& look = kBeeLooks[w.BeeKind[i]];
-    sprites_.Bee(w.BeeKind[i])
-        .Draw(Add16(w.BeeX[i], look.dx), Add16(w.BeeY[i], look.dy), w.BeeFrame[i],
-              look.frame_height, imgWork_);
+    DrawWork(sprites_.Bee(w.BeeKind[i]), Add16(w.BeeX[i], look.dx), Add16(w.BeeY[i], look.dy),
+             w.BeeFrame[i], look.frame_height);
   }
 }
 

@@ -28,7 +28,7 @@ void Game::MoveCan() {
   if (w.CanX < 0) w.CanX = 0;
   const std::int16_t right = Add16(PlayfieldWidth(), -40);
   if (w.CanX > right) w.CanX = right;
-  sprites_.CAN->Draw(Add16(w.CanX, -20), Add16(w.CanY, -30), 0, 60, imgWork_);
+  DrawWork(*sprites_.CAN, Add16(w.CanX, -20), Add16(w.CanY, -30), 0, 60);
 }
 
 void Game::FireSpray() {
@@ -53,8 +53,8 @@ void Game::UpdateSprays() {
     // A shot at the top edge stays there until its life runs out, still able to hit.
     if (w.SprayY[i] < 0) w.SprayY[i] = 0;
     // Drawn before the hit test, so a shot that hits is seen on that tick.
-    sprites_.SPRAY->Draw(Add16(w.SprayX[i], -20), Add16(w.SprayY[i], -20), w.SprayFrame[i], 40,
-                         imgWork_);
+    DrawWork(*sprites_.SPRAY, Add16(w.SprayX[i], -20), Add16(w.SprayY[i], -20), w.SprayFrame[i],
+             40);
     w.SprayFrame[i] = Add16(w.SprayFrame[i], 1);
     if (w.SprayFrame[i] > 3) w.SprayFrame[i] = 2;
     for (int j = 0; j <= w.LastBee; ++j) {

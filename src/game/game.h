@@ -4,12 +4,14 @@
 
 #include <cstdint>
 
+#include "game/damage_list.h"
 #include "game/game_host.h"
 #include "game/random.h"
 #include "game/world.h"
 
 namespace zumbra::gfx {
 class Surface;
+class TSprite;
 struct GameSprites;
 }  // namespace zumbra::gfx
 
@@ -73,6 +75,10 @@ class Game {
   std::int16_t PlayfieldHeight() const;
 
  private:
+  // Draws a sprite frame into the back buffer and remembers where.
+  void DrawWork(const gfx::TSprite& sprite, std::int16_t x, std::int16_t y, std::int16_t frame,
+                std::int16_t frame_height);
+  void CopyToPlayfield(const PlayfieldRect& rect);
   void KillBee(int shot, int bee);
   void SteerBee(int i);
   void MoveBee(int i);
@@ -82,6 +88,8 @@ class Game {
   const gfx::GameSprites& sprites_;
   gfx::Surface& imgWork_;
   gfx::Surface& imgSpace_;
+  DamageList work_damage_;   // painted into imgWork since it was last black
+  DamageList shown_damage_;  // painted into the frame imgSpace shows
 };
 
 }  // namespace zumbra::game

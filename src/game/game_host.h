@@ -3,7 +3,10 @@
 // tests and zumbra-sim implement it with a recorder.
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "game/damage_list.h"
 
 namespace zumbra::game {
 
@@ -41,8 +44,8 @@ class GameHost {
   virtual void ReleaseCapture() = 0;
   // Sets the caption of the score panel pnlScore.
   virtual void SetScoreCaption(std::string_view caption) = 0;
-  // The back buffer was just copied to the playfield imgSpace: show it.
-  virtual void PlayfieldChanged() = 0;
+  // These rectangles of the playfield imgSpace were just repainted: show them.
+  virtual void PlayfieldChanged(std::span<const PlayfieldRect> changed) = 0;
   // Shows the game-over text in a modal "Information" box with OK; returns when closed.
   virtual void ShowGameOverMessage(std::string_view text) = 0;
   // The high-score check run at game over; may set EnteringHighScore while it asks.

@@ -33,7 +33,11 @@ void Game::Activate() {
   world.CanX = static_cast<std::int16_t>(PlayfieldWidth() / 2);
   world.CanY = Add16(PlayfieldHeight(), -35);
   sprites_.CAN->Draw(Add16(world.CanX, -20), Add16(world.CanY, -30), 0, 60, imgSpace_);
-  host_.PlayfieldChanged();
+  const PlayfieldRect whole = {0, 0, PlayfieldWidth(), PlayfieldHeight()};
+  host_.PlayfieldChanged({&whole, 1});
+  // The back buffer is new and the playfield was painted directly: nothing is known of either.
+  work_damage_.MarkWhole();
+  shown_damage_.MarkWhole();
   world.GameRunning = false;
 }
 

@@ -15,7 +15,7 @@ void Game::UpdateStingers() {
     w.StingerY[i] = Add16(w.StingerY[i], w.StingerDY[i]);
     // Past the bottom the stinger is freed, but still drawn (outside) and tested this tick.
     if (w.StingerY[i] > PlayfieldHeight()) w.StingerLife[i] = 0;
-    sprites_.STINGER->Draw(Add16(w.StingerX[i], -4), Add16(w.StingerY[i], -10), 0, 20, imgWork_);
+    DrawWork(*sprites_.STINGER, Add16(w.StingerX[i], -4), Add16(w.StingerY[i], -10), 0, 20);
     if (std::abs(w.StingerX[i] - w.CanX) < 20 && std::abs(w.StingerY[i] - w.CanY) < 30) {
       // While the can is gone a stinger reaching its place only vanishes.
       w.StingerLife[i] = 0;
@@ -35,8 +35,7 @@ void Game::UpdateEffects() {
       w.CanFadeFrame = 0;
       w.CanFadeX = OffField;
     }
-    sprites_.CANFADE->Draw(Add16(w.CanFadeX, -30), Add16(w.CanFadeY, -30), w.CanFadeFrame, 60,
-                           imgWork_);
+    DrawWork(*sprites_.CANFADE, Add16(w.CanFadeX, -30), Add16(w.CanFadeY, -30), w.CanFadeFrame, 60);
   }
   for (int i = 0; i < kUsedShotSlots; ++i) {
     if (w.PoofX[i] < kIdleBelow) continue;
@@ -45,8 +44,7 @@ void Game::UpdateEffects() {
       w.PoofFrame[i] = 0;
       w.PoofX[i] = OffField;
     }
-    sprites_.POOF->Draw(Add16(w.PoofX[i], -20), Add16(w.PoofY[i], -20), w.PoofFrame[i], 40,
-                        imgWork_);
+    DrawWork(*sprites_.POOF, Add16(w.PoofX[i], -20), Add16(w.PoofY[i], -20), w.PoofFrame[i], 40);
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/game.h"
+#include "gfx/sprite.h"
 #include "gfx/surface.h"
 
 namespace zumbra::game {
@@ -28,8 +29,23 @@ void Game::Timer1Timer() {
   if (w.CansLeft == 0 && w.RespawnDelay <= 0) GameOver();
 }
 
+// Only what the last frame painted can be other than black, so only that is cleared.
 void Game::ClearWork() {
-  imgWork_.FillRect(0, 0, imgWork_.Width(), imgWork_.Height(), 0);
+  if (work_damage_.Whole()) {
+    imgWork_.FillRect(0, 0, imgWork_.Width(), imgWork_.Height(), 0);
+  } else {
+    for (const PlayfieldRect& r : work_damage_.Rects()) {
+      imgWork_.FillRect(r.left, r.top, r.left + r.width, r.top + r.height, 0);
+    }
+  }
+  work_damage_.Clear();
+}
+
+void Game::DrawWork(const gfx::TSprite& sprite, std::int16_t x, std::int16_t y, std::int16_t frame,
+                    std::int16_t frame_height) {
+  sprite.Draw(x, y, frame, frame_height, imgWork_);
+  work_damage_.Add(x, y, sprite.Bitmap()->Width(), frame_height, imgWork_.Width(),
+                   imgWork_.Height());
 }
 
 void Game::ShowScore() {
@@ -38,9 +54,25 @@ void Game::ShowScore() {
   host_.SetScoreCaption(caption);
 }
 
+// The playfield then equals the back buffer everywhere. Pixels can differ only where the
+// shown frame or the new one painted, so only those rectangles are copied and repainted.
 void Game::PresentWork() {
-  imgSpace_.BitBlt(0, 0, imgWork_.Width(), imgWork_.Height(), imgWork_, 0, 0, gfx::Rop::SrcCopy);
-  host_.PlayfieldChanged();
+  if (shown_damage_.Whole() || work_damage_.Whole()) {
+    const PlayfieldRect whole = {0, 0, static_cast<std::int16_t>(imgWork_.Width()),
+                                 static_cast<std::int16_t>(imgWork_.Height())};
+    CopyToPlayfield(whole);
+    host_.PlayfieldChanged({&whole, 1});
+  } else {
+    for (const PlayfieldRect& r : shown_damage_.Rects()) CopyToPlayfield(r);
+    for (const PlayfieldRect& r : work_damage_.Rects()) CopyToPlayfield(r);
+    host_.PlayfieldChanged(shown_damage_.Rects());
+    host_.PlayfieldChanged(work_damage_.Rects());
+  }
+  shown_damage_ = work_damage_;
+}
+
+void Game::CopyToPlayfield(const PlayfieldRect& r) {
+  imgSpace_.BitBlt(r.left, r.top, r.width, r.height, imgWork_, r.left, r.top, gfx::Rop::SrcCopy);
 }
 
 void Game::GameOverText(char (&text)[96]) const {

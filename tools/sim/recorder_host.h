@@ -41,7 +41,7 @@ class RecorderHost : public game::GameHost {
   void ReleaseCursor() override { Record("ReleaseCursor"); }
   void ReleaseCapture() override { Record("ReleaseCapture"); }
   void SetScoreCaption(std::string_view caption) override;
-  void PlayfieldChanged() override {}
+  void PlayfieldChanged(std::span<const game::PlayfieldRect>) override {}
   void ShowGameOverMessage(std::string_view text) override;
   void CheckHighScore(game::World& world) override;
   void FocusNewGame() override { Record("FocusNewGame"); }

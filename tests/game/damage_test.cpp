@@ -1,0 +1,86 @@
+// The tick clears and presents only what changed, yet the playfield must always equal a
+// frame composed on a wholly black back buffer, and every pixel that changes must be among
+// the rectangles handed to the window for repainting.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "game/game.h"
+#include "gfx/bitmap_resource.h"
+#include "gfx/game_sprites.h"
+#include "gfx/surface.h"
+#include "recorder_host.h"
+
+namespace zumbra::testing {
+namespace {
+
+// Marks every pixel the game reports as repainted.
+class RepaintHost : public sim::RecorderHost {
+ public:
+  std::vector<bool> repainted = std::vector<bool>(569 * 385);
+  void PlayfieldChanged(std::span<const game::PlayfieldRect> changed) override {
+    for (const auto& r : changed) {
+      for (int y = r.top; y < r.top + r.height; ++y) {
+        std::fill_n(repainted.begin() + y * 569 + r.left, r.width, true);
+      }
+    }
+  }
+};
+
+bool SamePixels(const gfx::Surface& a, const gfx::Surface& b) {
+  for (int y = 0; y < a.Height(); ++y) {
+    if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+  }
+  return true;
+}
+
+bool AllBlack(const gfx::Surface& s) {
+  for (int y = 0; y < s.Height(); ++y) {
+    for (int x = 0; x < s.Width(); ++x) {
+      if (s.PixelAt(x, y) != gfx::PixelFromColor(0)) return false;
+    }
+  }
+  return true;
+}
+
+TEST(Damage, PartialClearsAndCopiesShowExactlyTheComposedFrame) {
+  RepaintHost host;
+  game::Random random(31);
+  gfx::Surface imgSpace(569, 385), imgWork;
+  gfx::GameSprites sprites;
+  sprites.Create(gfx::EmbeddedResources());
+  game::Game game(host, random, sprites, imgWork, imgSpace);
+  game.Activate();
+  game.NewGame();
+  game.world.LastActiveBee = 39;
+  gfx::Surface before = imgSpace;
+  int tick = 1;
+  for (; tick <= 1500 && game.world.GameRunning; ++tick) {
+    SCOPED_TRACE(tick);
+    game.imgSpaceMouseMove(static_cast<std::int16_t>(40 + (tick * 29) % 500));
+    game.imgSpaceMouseDown();
+    std::fill(host.repainted.begin(), host.repainted.end(), false);
+    game.Timer1Timer();
+    ASSERT_TRUE(SamePixels(imgSpace, imgWork)) << "the playfield shows the back buffer";
+    for (int y = 0; y < 385; ++y) {
+      for (int x = 0; x < 569; ++x) {
+        if (imgSpace.PixelAt(x, y) != before.PixelAt(x, y)) {
+          ASSERT_TRUE(host.repainted[y * 569 + x])
+              << "changed but not repainted: " << x << "," << y;
+        }
+      }
+    }
+    before = imgSpace;
+    if (tick % 7 == 0) {
+      game.ClearWork();
+      ASSERT_TRUE(AllBlack(imgWork)) << "a clear leaves nothing of the last frame";
+    }
+  }
+  EXPECT_GT(tick, 300) << "the run should be long enough to see kills, losses and fades";
+  EXPECT_GT(game.world.Score, 0);
+}
+
+}  // namespace
+}  // namespace zumbra::testing

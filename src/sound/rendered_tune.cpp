@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "sound/mci_error.h"
+#include "sound/mu_law.h"
 
 namespace zumbra::sound {
 namespace {
@@ -47,8 +47,8 @@ int RenderedTune::Read(long from, std::int16_t* out, int count) const {
     const long at = from + copied;
     const int offset = static_cast<int>(at % kChunkSamples);
     const int step = std::min(available - copied, kChunkSamples - offset);
-    std::memcpy(out + copied, chunks_[at / kChunkSamples].get() + offset,
-                static_cast<std::size_t>(step) * sizeof(std::int16_t));
+    const std::uint8_t* codes = chunks_[at / kChunkSamples].get() + offset;
+    for (int i = 0; i < step; ++i) out[copied + i] = kMuLawSamples[codes[i]];
     copied += step;
   }
   return available;
@@ -58,7 +58,7 @@ void RenderedTune::RenderAll() {
   int tail_left = kLongestTailSeconds * sample_rate_;
   bool more = true;
   for (std::size_t index = 0; more && index < chunks_.size(); ++index) {
-    chunks_[index] = std::make_unique_for_overwrite<std::int16_t[]>(kChunkSamples);
+    chunks_[index] = std::make_unique_for_overwrite<std::uint8_t[]>(kChunkSamples);
     more = RenderChunk(static_cast<long>(index) * kChunkSamples, tail_left);
   }
   delete_fluid_player(sequence_);
@@ -73,7 +73,7 @@ void RenderedTune::RenderAll() {
 // ringing out are over (or the tune is dropped).
 bool RenderedTune::RenderChunk(long start, int& tail_left) {
   fluid_synth_t* synth = synth_->synth();
-  std::int16_t* chunk = chunks_[static_cast<std::size_t>(start / kChunkSamples)].get();
+  std::uint8_t* chunk = chunks_[static_cast<std::size_t>(start / kChunkSamples)].get();
   float left[kBlockSamples];
   float right[kBlockSamples];
   for (int filled = 0; filled < kChunkSamples; filled += kBlockSamples) {
@@ -84,7 +84,7 @@ bool RenderedTune::RenderChunk(long start, int& tail_left) {
     }
     fluid_synth_write_float(synth, kBlockSamples, left, 0, 1, right, 0, 1);
     for (int i = 0; i < kBlockSamples; ++i)
-      chunk[filled + i] = ToSample(0.5f * (left[i] + right[i]));
+      chunk[filled + i] = MuLawFromLinear(ToSample(0.5f * (left[i] + right[i])));
     rendered_.store(start + filled + kBlockSamples, std::memory_order_release);
   }
   return true;

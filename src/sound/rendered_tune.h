@@ -1,5 +1,5 @@
 #pragma once
-// A MIDI tune rendered once, ahead of its playing, into mono samples at the mixer's rate. The
+// A MIDI tune rendered once, ahead of its playing, into mono mu-law samples at the mixer's rate. The
 // synthesiser's work is done on a worker thread of its own while the game starts up, so the
 // audio thread only copies samples; once the tune is complete the synthesiser is let go.
 
@@ -46,7 +46,7 @@ class RenderedTune {
   fluid_player_t* sequence_ = nullptr;
   int sample_rate_;
   // Sized once, so a reader never sees the table move; a chunk is only read below rendered_.
-  std::vector<std::unique_ptr<std::int16_t[]>> chunks_;
+  std::vector<std::unique_ptr<std::uint8_t[]>> chunks_;
   std::atomic<long> rendered_{0};
   std::atomic<bool> complete_{false};
   std::atomic<bool> cancelled_{false};

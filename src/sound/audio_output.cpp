@@ -11,7 +11,7 @@ namespace {
 
 constexpr int kMixerChannels = 8;
 // About 46 ms: a shot is still heard at once, and the audio thread wakes only 22 times a second.
-constexpr int kBufferFrames = 2048;
+constexpr int kBufferFrames = 1024;
 
 // SDL_mixer reports a finished channel by number only, so the listeners live here. The
 // mutex is taken on the audio thread inside the mixer's lock; nothing holding it may call

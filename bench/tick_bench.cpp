@@ -4,10 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "game/game.h"
 #include "gfx/bitmap_resource.h"
-#include "gfx/game_sprites.h"
 #include "gfx/surface.h"
+#include "headless_game.h"
 #include "recorder_host.h"
 
 namespace {
@@ -25,18 +24,9 @@ class QuietHost : public sim::RecorderHost {
 void BM_FullSwarmTick(benchmark::State& state) {
   QuietHost host;
   host.sound_checked = host.music_checked = false;
-  game::Random random(1);
-  gfx::Surface imgSpace(569, 385), imgWork;
-  gfx::GameSprites sprites;
-  sprites.Create(gfx::EmbeddedResources());
-  game::Game game(host, random, sprites, imgWork, imgSpace);
-  game.Activate();
-  game.NewGame();
-  game.world.LastActiveBee = 39;
-  for (int i = 0; i < 40; ++i) {
-    game.world.BeeKind[i] = static_cast<std::int16_t>(i % 6);
-    game.world.BeeY[i] = random(325);
-  }
+  sim::HeadlessGame headless(host, 1, 569, 385, gfx::EmbeddedResources());
+  headless.FillSwarm();
+  game::Game& game = headless.game;
   for (auto _ : state) {
     game.world.FireRequested = true;
     game.world.CansLeft = 3;

@@ -9,8 +9,8 @@
 
 #include "game/game.h"
 #include "gfx/bitmap_resource.h"
-#include "gfx/game_sprites.h"
 #include "gfx/surface.h"
+#include "headless_game.h"
 #include "recorder_host.h"
 
 namespace zumbra::testing {
@@ -47,13 +47,10 @@ bool AllBlack(const gfx::Surface& s) {
 
 TEST(Damage, PartialClearsAndCopiesShowExactlyTheComposedFrame) {
   RepaintHost host;
-  game::Random random(31);
-  gfx::Surface imgSpace(569, 385), imgWork;
-  gfx::GameSprites sprites;
-  sprites.Create(gfx::EmbeddedResources());
-  game::Game game(host, random, sprites, imgWork, imgSpace);
-  game.Activate();
-  game.NewGame();
+  sim::HeadlessGame headless(host, 31, 569, 385, gfx::EmbeddedResources());
+  game::Game& game = headless.game;
+  const gfx::Surface& imgSpace = headless.imgSpace;
+  const gfx::Surface& imgWork = headless.imgWork;
   game.world.LastActiveBee = 39;
   gfx::Surface before = imgSpace;
   int tick = 1;

@@ -4,9 +4,7 @@
 #include <chrono>
 #include <vector>
 
-#include "game/game.h"
-#include "gfx/game_sprites.h"
-#include "gfx/surface.h"
+#include "headless_game.h"
 #include "recorder_host.h"
 
 namespace zumbra::sim {
@@ -20,32 +18,17 @@ double MedianMicroseconds(std::vector<Clock::duration>& samples) {
   return std::chrono::duration<double, std::micro>(samples[samples.size() / 2]).count();
 }
 
-// All 40 bees awake and spread over the field, every kind, so that every tick draws a
-// full swarm; the can keeps firing and is never allowed to run out.
-void FillSwarm(game::Game& game, game::Random& random) {
-  game::World& w = game.world;
-  w.LastActiveBee = w.LastBee;
-  for (int i = 0; i <= w.LastBee; ++i) {
-    w.BeeKind[i] = static_cast<std::int16_t>(i % game::kBeeKinds);
-    w.BeeY[i] = random(game.PlayfieldHeight() - 60);
-  }
-}
-
 }  // namespace
 
 BenchResult RunBench(std::int64_t ticks, std::uint64_t seed, int width, int height,
                      const gfx::ResourceStore& store) {
   RecorderHost host;
   host.sound_checked = host.music_checked = false;
-  game::Random random(seed);
-  gfx::Surface imgSpace(width, height);
-  gfx::Surface imgWork;
-  gfx::GameSprites sprites;
-  sprites.Create(store);
-  game::Game game(host, random, sprites, imgWork, imgSpace);
-  game.Activate();
-  game.NewGame();
-  FillSwarm(game, random);
+  HeadlessGame headless(host, seed, width, height, store);
+  headless.FillSwarm();
+  game::Game& game = headless.game;
+  gfx::Surface& imgWork = headless.imgWork;
+  gfx::Surface& imgSpace = headless.imgSpace;
 
   std::vector<Clock::duration> tick_times, frame_times;
   tick_times.reserve(static_cast<std::size_t>(ticks));

@@ -1,9 +1,6 @@
 #include "runner.h"
 
-#include "game/game.h"
-#include "gfx/bitmap_resource.h"
-#include "gfx/game_sprites.h"
-#include "gfx/surface.h"
+#include "headless_game.h"
 #include "png_writer.h"
 #include "recorder_host.h"
 #include "world_json.h"
@@ -46,14 +43,8 @@ bool Finished(const RunOptions& options, std::int64_t tick, const RecorderHost& 
 
 nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& store) {
   RecorderHost host;
-  game::Random random(options.seed);
-  gfx::Surface imgSpace(options.width, options.height);
-  gfx::Surface imgWork;
-  gfx::GameSprites sprites;
-  sprites.Create(store);
-  game::Game game(host, random, sprites, imgWork, imgSpace);
-  game.Activate();
-  game.NewGame();
+  HeadlessGame headless(host, options.seed, options.width, options.height, store);
+  game::Game& game = headless.game;
   if (options.state) {
     ApplyState(*options.state, game.world, host);
     // A state that says paused starts with the timer off, as Pause leaves it.
@@ -69,7 +60,7 @@ nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& 
     }
     if (host.timer_enabled) game.Timer1Timer();
     const auto [first, last] = options.pngs.equal_range(tick);
-    for (auto it = first; it != last; ++it) WritePng(imgWork, it->second);
+    for (auto it = first; it != last; ++it) WritePng(headless.imgWork, it->second);
   }
   nlohmann::ordered_json out;
   out["world"] = WorldToJson(game.world, host);

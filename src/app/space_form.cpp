@@ -87,8 +87,8 @@ bool TSpaceFrm::event(QEvent* event) {
   return handled;
 }
 
+// The game's own activation switches the timer off and prepares and draws the playfield.
 void TSpaceFrm::FormActivate() {
-  SetTimerEnabled(false);
   sound_->OpenMediaPlayers(QDir::currentPath().toStdString());
   sprites_.Create(gfx::EmbeddedResources());
   game_.Activate();

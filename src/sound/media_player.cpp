@@ -65,7 +65,7 @@ void MediaPlayer::Open() {
   const bool reporting = TakeNotify(false);
   try {
     device_ = MakeDevice();
-  } catch (const EMCIDeviceError&) {
+  } catch (...) {
     if (reporting) PostReport(NotifyValue::kFailure);
     throw;
   }

@@ -1,28 +1,18 @@
 #include "sound/sequencer_device.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "sound/mci_error.h"
+#include "sound/media_file.h"
 #include "sound/midi_file_check.h"
 
 namespace zumbra::sound {
-namespace {
-
-std::vector<std::uint8_t> ReadWholeFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return {};
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-}  // namespace
 
 SequencerDevice::SequencerDevice(AudioOutput& output, const std::string& path,
                                  std::shared_ptr<GmSynth> synth, DeviceEndCallback on_end)
     : output_(output), on_end_(std::move(on_end)) {
-  const std::vector<std::uint8_t> midi = ReadWholeFile(path);
+  const std::vector<std::uint8_t> midi = ReadMediaFile(path);
   if (!IsWellFormedMidiFile(midi)) throw EMCIDeviceError("Cannot play the MIDI file " + path);
   if (!synth) throw EMCIDeviceError("No MIDI synthesiser for " + path);
   tune_ = std::make_unique<RenderedTune>(std::move(synth), midi, AudioOutput::kSampleRate,

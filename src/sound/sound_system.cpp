@@ -1,5 +1,7 @@
 #include "sound/sound_system.h"
 
+#include <exception>
+
 #include "sound/audio_output.h"
 #include "sound/gm_synth.h"
 
@@ -40,7 +42,8 @@ void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) 
   player.SetFileName(file_name);
   try {
     player.Open();
-  } catch (const EMCIDeviceError&) {
+  } catch (const std::exception&) {
+    // Whatever keeps a file from opening only silences the game, as a missing file does.
     sound_available_ = false;
   }
 }

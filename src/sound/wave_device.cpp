@@ -3,12 +3,15 @@
 #include <SDL_mixer.h>
 
 #include "sound/mci_error.h"
+#include "sound/media_file.h"
 
 namespace zumbra::sound {
 
 WaveDevice::WaveDevice(AudioOutput& output, const std::string& path, DeviceEndCallback on_end)
     : output_(output) {
-  chunk_ = Mix_LoadWAV(path.c_str());
+  // Read here rather than by the mixer, which would wait on a FIFO for ever.
+  const std::vector<std::uint8_t> bytes = ReadMediaFile(path);
+  chunk_ = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
   if (chunk_ == nullptr || chunk_->alen == 0) {
     if (chunk_ != nullptr) Mix_FreeChunk(chunk_);
     throw EMCIDeviceError("Cannot play the wave file " + path);

@@ -2,11 +2,15 @@
 // without a word, and the effect players' reports are what keeps the music going.
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 #include <memory>
 
+#include "sound/mci_error.h"
+#include "sound/media_file.h"
 #include "sound/sound_system.h"
 #include "sound_test_support.h"
+#include "support/unprivileged.h"
 
 using namespace zumbra::sound;
 using namespace zumbra::sound::testing;
@@ -21,6 +25,7 @@ class SoundSystemTest : public QObject {
   void openingWithEveryFileLeavesTheCheckMarksAlone();
   void anUnusableFileSwitchesAllSoundOff_data();
   void anUnusableFileSwitchesAllSoundOff();
+  void anUnreadableFileIsRefusedLikeAMissingOne();
   void noAudioDeviceSwitchesAllSoundOff();
   void aShotCutsOffTheCanLostSoundAndItsReportPlaysTheMusicOn();
   void musicSwitchedBackOnWaitsForTheNextReport();
@@ -69,7 +74,8 @@ void SoundSystemTest::anUnusableFileSwitchesAllSoundOff_data() {
   QTest::addColumn<QString>("file");
   QTest::addColumn<QString>("damage");
   for (const char* file : {"zusnd1.wav", "zusnd2.wav", "flight.mid"}) {
-    for (const char* damage : {"missing", "empty", "corrupt"}) {
+    for (const char* damage :
+         {"missing", "empty", "corrupt", "directory", "fifo", "device", "dangling link"}) {
       QTest::addRow("%s %s", file, damage) << file << damage;
     }
   }
@@ -83,10 +89,19 @@ void SoundSystemTest::anUnusableFileSwitchesAllSoundOff() {
   QFile::remove(path);
   if (damage == "empty") WriteBytes(path, {});
   if (damage == "corrupt") WriteBytes(path, {'R', 'I', 'F', 'F', 'M', 'T', 'h', 'd', 0, 0, 1});
+  if (damage == "directory") QVERIFY(QDir().mkdir(path));
+  // Nobody ever writes into the FIFO: an open that waited for a writer would hang here.
+  if (damage == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0644), 0);
+  if (damage == "device") QVERIFY(QFile::link("/dev/zero", path));
+  if (damage == "dangling link") QVERIFY(QFile::link(dir_->path() + "/gone", path));
   sound_->OpenMediaPlayers(dir_->path().toStdString());
   QVERIFY(!sound_available_);
   QVERIFY(!checks_.sound);
   QVERIFY(!checks_.music);
+  // The player of the bad file stays closed; the others opened and stay open, unused.
+  QCOMPARE(sound_->MediaPlayer1().IsOpen(), file != "zusnd1.wav");
+  QCOMPARE(sound_->MediaPlayer2().IsOpen(), file != "zusnd2.wav");
+  QCOMPARE(sound_->MediaPlayer3().IsOpen(), file != "flight.mid");
   sound_->SoundClick();
   sound_->MusicClick();
   QVERIFY(!checks_.sound);
@@ -99,6 +114,28 @@ void SoundSystemTest::anUnusableFileSwitchesAllSoundOff() {
   sound_->StopMusic();
   sound_->CloseMediaPlayers();
   HandlePostedReports();
+}
+
+// The players read every file through this one door; a file we may not read is refused.
+void SoundSystemTest::anUnreadableFileIsRefusedLikeAMissingOne() {
+  if (const auto why = zumbra::testing::NoUnprivilegedUser()) QSKIP(why->c_str());
+  FillSoundDir(dir_->path());
+  const std::string dir = dir_->path().toStdString();
+  QVERIFY(zumbra::testing::GiveToUnprivilegedUser(dir));
+  for (const char* name : {"zusnd1.wav", "flight.mid"}) {
+    QVERIFY(zumbra::testing::GiveToUnprivilegedUser(dir + "/" + name));
+  }
+  QCOMPARE(::chmod((dir + "/flight.mid").c_str(), 0), 0);
+  const std::string failure = zumbra::testing::RunUnprivileged([&]() -> std::string {
+    if (ReadMediaFile(dir + "/zusnd1.wav").empty()) return "a readable file read as empty";
+    try {
+      ReadMediaFile(dir + "/flight.mid");
+    } catch (const EMCIDeviceError&) {
+      return {};
+    }
+    return "a file of mode 0000 was read";
+  });
+  QVERIFY2(failure.empty(), failure.c_str());
 }
 
 void SoundSystemTest::noAudioDeviceSwitchesAllSoundOff() {

@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 
+#include "scores/temporary_files.h"
 #include "support/errors.h"
 
 namespace zumbra::scores {
@@ -23,6 +23,9 @@ int FileOps::Fsync(int fd) {
 int FileOps::Close(int fd) {
   return ::close(fd);
 }
+int FileOps::Ftruncate(int fd, off_t length) {
+  return ::ftruncate(fd, length);
+}
 int FileOps::Rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str());
 }
@@ -37,37 +40,39 @@ FileOps& SystemFileOps() {
 
 namespace {
 
-constexpr int kNameAttempts = 100;
+// What the target holds before a replacement.
+struct Target {
+  bool present = false;       // a regular file we may write
+  bool refused = false;       // a file we may not write: the save must fail
+  struct stat info {};        // of the present file
+};
 
-std::string DirectoryOf(const std::string& name) {
-  const std::size_t slash = name.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : name.substr(0, slash);
-}
-
-std::string TemporaryNameFor(const std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = name.rfind('/');
-  const std::string dir = slash == std::string::npos ? "" : name.substr(0, slash + 1);
-  const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  return dir + "." + base + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) +
-         ".tmp";
-}
-
-// A new temporary file beside `name`; sets `path` and returns its descriptor, or -1.
-int CreateTemporary(const std::string& name, FileOps& ops, std::string& path) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    path = TemporaryNameFor(name);
-    const int fd = ops.Open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
+// Opening for writing, without truncating, asks the system itself whether we may write the
+// file; O_NONBLOCK keeps a FIFO from waiting for a reader. Anything that is not a regular
+// file is left for the rename to decide on, as before.
+Target ProbeTarget(const std::string& name, FileOps& ops) {
+  Target target;
+  const int fd = ops.Open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) {
+    target.refused = errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY;
+    return target;
   }
-  return -1;
+  target.present = ::fstat(fd, &target.info) == 0 && S_ISREG(target.info.st_mode);
+  ops.Close(fd);
+  return target;
 }
 
-// The old file's permission bits survive the replacement; a new file gets the usual ones.
-void CopyPermissions(const std::string& name, int fd) {
-  struct stat old_file {};
-  if (::stat(name.c_str(), &old_file) == 0) ::fchmod(fd, old_file.st_mode & 07777);
+// The old file's owner (where we may give it) and permission bits survive the replacement;
+// a new file gets the usual ones. The owner goes first, since a change of owner clears the
+// set-id bits.
+void CopyOwnerAndMode(const Target& target, int fd) {
+  if (!target.present) return;
+  if (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid()) {
+    if (::fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
+      // Not ours to give: the file then belongs to whoever saved it.
+    }
+  }
+  ::fchmod(fd, target.info.st_mode & 07777);
 }
 
 bool WriteAll(int fd, std::string_view text, FileOps& ops) {
@@ -81,8 +86,8 @@ bool WriteAll(int fd, std::string_view text, FileOps& ops) {
 }
 
 // Writes and flushes the temporary file and closes it; false when any step failed.
-bool FillTemporary(int fd, const std::string& name, std::string_view text, FileOps& ops) {
-  CopyPermissions(name, fd);
+bool FillTemporary(int fd, const Target& target, std::string_view text, FileOps& ops) {
+  CopyOwnerAndMode(target, fd);
   const bool filled = WriteAll(fd, text, ops) && ops.Fsync(fd) == 0;
   const bool closed = ops.Close(fd) == 0;
   return filled && closed;
@@ -101,13 +106,61 @@ void FlushDirectory(const std::string& dir, FileOps& ops) {
   throw EInOutError("Cannot create file " + name);
 }
 
+// The old content, kept so that a rewrite in place that fails half way can put it back.
+std::string ReadOldContent(const std::string& name, off_t size) {
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  bytes.resize(filled);
+  return bytes;
+}
+
+// Makes `text` the file's whole content through the file itself: written from its start,
+// cut to length and flushed. False when any step failed.
+bool WriteInPlace(const std::string& name, std::string_view text, FileOps& ops) {
+  const int fd = ops.Open(name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const bool written = WriteAll(fd, text, ops) &&
+                       ops.Ftruncate(fd, static_cast<off_t>(text.size())) == 0 &&
+                       ops.Fsync(fd) == 0;
+  const bool closed = ops.Close(fd) == 0;
+  return written && closed;
+}
+
+// For a writable file in a folder that takes no new file. Not safe against a crash, but the
+// only way such a table can be saved at all; a write that fails puts the old bytes back.
+void RewriteInPlace(const std::string& name, const Target& target, std::string_view text,
+                    FileOps& ops) {
+  const std::string old_content = ReadOldContent(name, target.info.st_size);
+  if (WriteInPlace(name, text, ops)) return;
+  WriteInPlace(name, old_content, ops);
+  RefuseCreate(name);
+}
+
 }  // namespace
 
 void ReplaceFileContent(const std::string& name, std::string_view text, FileOps& ops) {
+  const Target target = ProbeTarget(name, ops);
+  if (target.refused) RefuseCreate(name);
+  RemoveStaleTemporaries(name);
   std::string temporary;
   const int fd = CreateTemporary(name, ops, temporary);
-  if (fd < 0) RefuseCreate(name);
-  if (!FillTemporary(fd, name, text, ops) || ops.Rename(temporary, name) != 0) {
+  if (fd < 0) {
+    if (target.present && (errno == EACCES || errno == EPERM)) {
+      RewriteInPlace(name, target, text, ops);
+      return;
+    }
+    RefuseCreate(name);
+  }
+  if (!FillTemporary(fd, target, text, ops) || ops.Rename(temporary, name) != 0) {
     ops.Unlink(temporary);
     RefuseCreate(name);
   }

@@ -21,6 +21,7 @@ class FileOps {
   virtual ssize_t Write(int fd, const char* data, std::size_t size);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
+  virtual int Ftruncate(int fd, off_t length);
   virtual int Rename(const std::string& from, const std::string& to);
   virtual int Unlink(const std::string& path);
 };
@@ -28,9 +29,12 @@ class FileOps {
 // The calls as the system makes them.
 FileOps& SystemFileOps();
 
-// Makes `text` the whole content of the file `name`, keeping an existing file's permissions.
-// On any failure the old file (or its absence) stays as it was, no temporary file is left,
-// and EInOutError "Cannot create file <name>" is thrown.
+// Makes `text` the whole content of the file `name`, keeping an existing file's permissions
+// (and its owner where we may). A file we may not write is refused, not replaced. In a folder
+// that takes no new file, a writable file is rewritten in place instead. On any failure the
+// old file (or its absence) stays as it was, no temporary file is left, and EInOutError
+// "Cannot create file <name>" is thrown. Temporary files that crashed saves left behind are
+// removed on the way.
 void ReplaceFileContent(const std::string& name, std::string_view text, FileOps& ops);
 
 }  // namespace zumbra::scores

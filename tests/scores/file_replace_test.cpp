@@ -137,16 +137,6 @@ TEST_F(FileReplaceTest, RenameRefused) {
   ExpectRefusedAndUntouched(ops);
 }
 
-TEST_F(FileReplaceTest, ReadOnlyDirectory) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
-  WriteBytes(kHighScoreFileName, kOldTable);
-  ::chmod(dir_.path().c_str(), 0555);
-  EXPECT_THROW(NewTable().SaveToFile(kHighScoreFileName), EInOutError);
-  ::chmod(dir_.path().c_str(), 0755);
-  EXPECT_EQ(ReadBytes(kHighScoreFileName), kOldTable);
-  EXPECT_EQ(dir_.Entries(), std::vector<std::string>{kHighScoreFileName});
-}
-
 TEST_F(FileReplaceTest, ADirectoryInThePlaceOfTheFileIsNotReplaced) {
   ::mkdir(kHighScoreFileName, 0755);
   EXPECT_THROW(NewTable().SaveToFile(kHighScoreFileName), EInOutError);

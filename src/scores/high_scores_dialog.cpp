@@ -10,6 +10,7 @@
 
 #include "scores/name_line.h"
 #include "scores/placement.h"
+#include "support/errors.h"
 
 namespace zumbra::scores {
 namespace {
@@ -123,6 +124,8 @@ void THighScores::ShowForNewEntry(const game::World& world) {
 void THighScores::ShowModal(const game::World* world) {
   world_ = world;
   placed_this_showing_ = false;
+  load_failed_this_showing_ = false;
+  cleared_this_showing_ = false;
   QMetaObject::invokeMethod(this, &THighScores::FormActivate, Qt::QueuedConnection);
   exec();
   world_ = nullptr;
@@ -133,7 +136,11 @@ bool THighScores::EnteringHighScore() const {
 }
 
 void THighScores::FormActivate() {
-  if (FileExists(kHighScoreFileName)) memo1_.LoadFromFile(kHighScoreFileName);
+  if (FileExists(kHighScoreFileName)) {
+    load_failed_this_showing_ = true;
+    memo1_.LoadFromFile(kHighScoreFileName);
+    load_failed_this_showing_ = false;
+  }
   SetLabelsFromList();
   edit1_->hide();
   if (!EnteringHighScore()) return;
@@ -167,6 +174,11 @@ void THighScores::SetLabel(int index, const std::string& bytes) {
 // The labels are the source, Clear included. A name is written into the new row only when
 // this showing placed a score, so no stored name is ever overwritten by an empty box.
 void THighScores::btnOKClick() {
+  if (load_failed_this_showing_ && !cleared_this_showing_) {
+    throw EInOutError(std::string(kHighScoreFileName) +
+                      " could not be read, so OK keeps it as it is; Clear, then OK, starts a "
+                      "new table");
+  }
   for (int i = 0; i < kLabelCount; ++i) memo1_.SetLines(i, label_bytes_[i]);
   if (EnteringHighScore() && placed_this_showing_) {
     memo1_.SetLines(new_score_line_ - kFirstScoreLine,
@@ -181,6 +193,7 @@ void THighScores::btnCancelClick() {
 }
 
 void THighScores::btnClearClick() {
+  cleared_this_showing_ = true;
   for (int i = 0; i < kRanks; ++i) SetLabel(i, " ");
   for (int i = kRanks; i < kLabelCount; ++i) SetLabel(i, "0");
 }

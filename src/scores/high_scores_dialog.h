@@ -60,6 +60,10 @@ class THighScores : public QDialog {
   HighScoreList memo1_;
   std::int16_t new_score_line_ = 0;
   bool placed_this_showing_ = false;
+  // The file of this showing could not be read: OK may not replace it unless Clear was
+  // pressed since, as the player's own choice to start over.
+  bool load_failed_this_showing_ = false;
+  bool cleared_this_showing_ = false;
   const game::World* world_ = nullptr;  // set only while a game-over showing lasts
 
   std::array<QLabel*, kLabelCount> labels_{};         // Name1..Name6, Score1..Score6

@@ -1,5 +1,6 @@
 // A table file that cannot be read or written is reported while the dialog stays open, and
-// nothing is written over it unless OK succeeds.
+// nothing is written over it unless OK succeeds; a table that could not be read is replaced
+// only after the player pressed Clear.
 
 #include <QDir>
 
@@ -37,6 +38,47 @@ class HighScoresFailureTest : public QObject {
     QCOMPARE(App().errors, QStringList{"Text greater than 32K"});
     QVERIFY(open_after_error);
     QCOMPARE(names, QStringList(6, " "));
+    QCOMPARE(ReadBytes("zuhigh.dat"), oversized);
+  }
+
+  void okKeepsATableThatCouldNotBeReadUntilClearIsPressed() {
+    const std::string oversized(32759, 'x');
+    WriteBytes("zuhigh.dat", oversized);
+    THighScores dialog;
+    bool open_after_ok = false;
+    std::string after_ok;
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Mouse event \"MouseRelease\" not accepted by receiving widget");
+    WhileShown(dialog, [&] {
+      Click(dialog, "btnOK");
+      open_after_ok = dialog.isVisible();
+      after_ok = ReadBytes("zuhigh.dat");
+      Click(dialog, "btnClear");
+      Click(dialog, "btnOK");
+    });
+    dialog.ShowTable();
+    QCOMPARE(App().errors,
+             (QStringList{"Text greater than 32K",
+                          "zuhigh.dat could not be read, so OK keeps it as it is; Clear, then "
+                          "OK, starts a new table"}));
+    QVERIFY(open_after_ok);
+    QVERIFY(after_ok == oversized);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(ReadBytes("zuhigh.dat"),
+             std::string(" \r\n \r\n \r\n \r\n \r\n \r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n"));
+  }
+
+  void aClearInAnEarlierShowingDoesNotCount() {
+    const std::string oversized(32759, 'x');
+    THighScores dialog;
+    WhileShown(dialog, [&] { Click(dialog, "btnClear"); });
+    dialog.ShowTable();
+    WriteBytes("zuhigh.dat", oversized);
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Mouse event \"MouseRelease\" not accepted by receiving widget");
+    WhileShown(dialog, [&] { Click(dialog, "btnOK"); });
+    dialog.ShowTable();
+    QCOMPARE(App().errors.size(), 2);
     QCOMPARE(ReadBytes("zuhigh.dat"), oversized);
   }
 

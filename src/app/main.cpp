@@ -4,6 +4,7 @@
 
 #include "app/about_box.h"
 #include "app/application.h"
+#include "app/display_check.h"
 #include "app/error_dialog.h"
 #include "app/help_window.h"
 #include "app/space_form.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
   using namespace zumbra;
   game::Random random;
   app::SetStartupDirectory(random);
+  if (!app::DisplayCanBeOpened()) return 1;
   app::ZumbraApplication application(argc, argv);
   app::InstallExceptionHandler();
   QCoreApplication::setApplicationName("Zumbra");

@@ -69,7 +69,7 @@ void Game::UpdateSprays() {
 
 void Game::KillBee(int shot, int bee) {
   World& w = world;
-  const std::int32_t new_score = w.Score + w.BeeScoreTable[w.BeeKind[bee]];
+  const std::int32_t new_score = Add32(w.Score, w.BeeScoreTable[w.BeeKind[bee]]);
   // A threshold gives its can only on the kill that first carries the score across it.
   for (std::int32_t threshold : kExtraCanThresholds) {
     if (new_score >= threshold && w.Score < threshold && w.CansLeft < kMaxCans) ++w.CansLeft;

@@ -64,4 +64,10 @@ constexpr std::int16_t Add16(std::int32_t a, std::int32_t b) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(a + b));
 }
 
+// The score's 32-bit signed arithmetic: a sum past either end wraps round, as the original
+// integers did, instead of overflowing.
+constexpr std::int32_t Add32(std::int32_t a, std::int32_t b) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
 }  // namespace zumbra::game

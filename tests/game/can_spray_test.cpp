@@ -116,6 +116,27 @@ INSTANTIATE_TEST_SUITE_P(
                       ThresholdCase{19990, 0, 4, 5}, ThresholdCase{20000, 5, 1, 1},
                       ThresholdCase{4999, 0, 0, 1}));
 
+TEST_F(CanSprayTest, AScoreAtTheTopOfItsRangeWrapsRoundAndPaysNoCan) {
+  struct Case {
+    std::int32_t score;
+    int kind;
+    std::int32_t expected;
+  };
+  const Case cases[] = {{INT32_MAX - 10, 0, INT32_MAX},
+                        {INT32_MAX, 0, INT32_MIN + 9},
+                        {INT32_MAX - 5, 5, INT32_MIN + 314}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.score);
+    w.Score = c.score;
+    w.CansLeft = 3;
+    PlaceBee(0, 100, 200, 0, 0, c.kind);
+    PlaceShot(0, 100, 200);
+    game.UpdateSprays();
+    EXPECT_EQ(w.Score, c.expected);
+    EXPECT_EQ(w.CansLeft, 3);
+  }
+}
+
 TEST_F(CanSprayTest, AThresholdCrossedWithFiveCansIsNeverPaidLater) {
   w.Score = 14990;
   w.CansLeft = 5;

@@ -1,5 +1,6 @@
-// zumbra-sim refuses bad state files and input with a message naming the key or the line and
-// exit status 2, and otherwise starts from the new game with the state laid over it.
+// zumbra-sim refuses bad state files, input and options with a message naming the key, the
+// line or the option and exit status 2, reports output it could not write completely with a
+// message and status 1, and otherwise starts from the new game with the state laid over it.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -38,9 +39,10 @@ class SimCli : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-  Result Sim(const std::string& args) {
+  Result Sim(const std::string& args, const std::string& out = "") {
     const std::string cmd = std::string(ZUMBRA_SIM) + " --seed 4 " + args + " >" +
-                            (dir / "out").string() + " 2>" + (dir / "err").string();
+                            (out.empty() ? (dir / "out").string() : out) + " 2>" +
+                            (dir / "err").string();
     const int raw = std::system(cmd.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir / "out"), Read(dir / "err")};
   }
@@ -63,6 +65,12 @@ const Refusal kStateRefusals[] = {
     {"table_too_long", R"({"SprayX": [0,0,0,0,0,0,0,0,0,0,0,0]})", "SprayX"},
     {"not_an_object", R"([1, 2])", "object"},
     {"not_json", R"({"Score": )", "JSON"},
+    {"top_of_64_bits_unsigned", R"({"Score": 18446744073709551615})", "18446744073709551615"},
+    {"top_of_64_bits_signed", R"({"CanX": 9223372036854775807})", "CanX\": 9223372036854775807"},
+    {"bottom_of_64_bits", R"({"Score": -9223372036854775808})", "-9223372036854775808"},
+    {"past_64_bits", R"({"Score": 18446744073709551616})", "Score"},
+    {"unsigned_in_a_table", R"({"BeeKind": [18446744073709551615]})", "BeeKind[0]"},
+    {"just_past_32_bits", R"({"Score": 2147483648})", "2147483648 is outside"},
 };
 
 TEST_F(SimCli, BadStatesAreRefusedNamingTheKey) {
@@ -123,6 +131,34 @@ TEST_F(SimCli, PngsShowTheBackBufferAtTheirTicks) {
   };
   EXPECT_EQ(be32(16), 569);
   EXPECT_EQ(be32(20), 385);
+}
+
+TEST_F(SimCli, OutputNotWrittenCompletelyIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const Result png = Sim("--ticks 3 --png 2:/dev/full");
+  EXPECT_EQ(png.status, 1);
+  EXPECT_NE(png.err.find("/dev/full"), std::string::npos) << png.err;
+  const Result out = Sim("--ticks 3", "/dev/full");
+  EXPECT_EQ(out.status, 1);
+  EXPECT_NE(out.err.find("standard output"), std::string::npos) << out.err;
+}
+
+TEST_F(SimCli, APngThatCannotBeCreatedIsARefusedArgument) {
+  const Result res = Sim("--ticks 3 --png 2:" + (dir / "no" / "such" / "folder.png").string());
+  EXPECT_EQ(res.status, 2);
+  EXPECT_NE(res.err.find("--png"), std::string::npos) << res.err;
+  EXPECT_NE(res.err.find("folder.png"), std::string::npos) << res.err;
+}
+
+TEST_F(SimCli, TicksAreRefusedAboveTheStatedLimit) {
+  for (const char* ticks : {"1000001", "9223372036854775807", "99999999999999999999"}) {
+    SCOPED_TRACE(ticks);
+    const Result res = Sim(std::string("--ticks ") + ticks);
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find("0 to 1000000"), std::string::npos) << res.err;
+  }
+  EXPECT_NE(Sim("--help").err.find("0 to 1000000"), std::string::npos) << "--help states it";
+  EXPECT_EQ(Sim("--ticks 1000000").status, 0);
 }
 
 TEST_F(SimCli, UnknownOptionsAreUsageErrors) {

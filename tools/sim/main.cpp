@@ -9,6 +9,7 @@
 #include "art_export.h"
 #include "bench_run.h"
 #include "gfx/bitmap_resource.h"
+#include "png_writer.h"
 #include "runner.h"
 #include "world_json.h"
 
@@ -20,7 +21,9 @@ constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
     "       zumbra-sim --bench N [--seed N]\n"
-    "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n";
+    "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n"
+    "--ticks takes 0 to 1000000 timer periods (without it the run also stops there).\n"
+    "Exit status: 0 done, 2 an option, file or state refused, 1 the output not written.\n";
 
 struct UsageError {
   std::string message;
@@ -53,7 +56,8 @@ void AddPng(RunOptions& options, const std::string& spec) {
     throw UsageError{"--png needs TICK:FILE, not \"" + spec + "\""};
   }
   const std::string tick = spec.substr(0, colon);
-  options.pngs.emplace(Number("--png", tick.c_str(), 1, INT64_MAX), spec.substr(colon + 1));
+  options.pngs.emplace(Number("--png", tick.c_str(), 1, zumbra::sim::kMaxTicks),
+                       spec.substr(colon + 1));
 }
 
 struct Command {
@@ -78,7 +82,7 @@ Command Parse(int argc, char** argv) {
     } else if (flag == "--height") {
       cmd.run.height = static_cast<int>(Number(flag, value, 100, 4096));
     } else if (flag == "--ticks") {
-      cmd.run.ticks = Number(flag, value, 0, INT64_MAX);
+      cmd.run.ticks = Number(flag, value, 0, zumbra::sim::kMaxTicks);
     } else if (flag == "--state") {
       std::ifstream in = OpenInput(flag, value);
       cmd.run.state = nlohmann::json::parse(in, nullptr, false);
@@ -102,6 +106,15 @@ Command Parse(int argc, char** argv) {
   return cmd;
 }
 
+// The result on standard output; a stream that did not take all of it is an error.
+void Print(const std::string& text) {
+  std::cout << text << '\n';
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    throw std::runtime_error("cannot write the result to standard output");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,10 +129,10 @@ int main(int argc, char** argv) {
     if (cmd.bench_ticks > 0) {
       const auto result = zumbra::sim::RunBench(cmd.bench_ticks, cmd.run.seed, cmd.run.width,
                                                 cmd.run.height, store);
-      std::cout << zumbra::sim::BenchToJson(cmd.bench_ticks, result).dump(2) << '\n';
+      Print(zumbra::sim::BenchToJson(cmd.bench_ticks, result).dump(2));
       return 0;
     }
-    std::cout << zumbra::sim::Run(cmd.run, store).dump(1) << '\n';
+    Print(zumbra::sim::Run(cmd.run, store).dump(1));
     return 0;
   } catch (const UsageError& e) {
     if (!e.message.empty()) std::cerr << "zumbra-sim: " << e.message << '\n';
@@ -130,6 +143,9 @@ int main(int argc, char** argv) {
     return 2;
   } catch (const zumbra::sim::InputError& e) {
     std::cerr << "zumbra-sim: --input: " << e.what() << '\n';
+    return 2;
+  } catch (const zumbra::sim::PngPathError& e) {
+    std::cerr << "zumbra-sim: --png: " << e.what() << '\n';
     return 2;
   } catch (const std::exception& e) {
     std::cerr << "zumbra-sim: " << e.what() << '\n';

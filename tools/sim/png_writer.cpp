@@ -2,20 +2,31 @@
 
 #include <png.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "support/errors.h"
 
 namespace zumbra::sim {
+namespace {
+
+// The library's own report would print to standard error; the caller says what failed.
+[[noreturn]] void QuietError(png_structp png, png_const_charp) {
+  png_longjmp(png, 1);
+}
+void QuietWarning(png_structp, png_const_charp) {}
+
+}  // namespace
 
 void WritePng(const gfx::Surface& surface, const std::string& path) {
-  const auto fail = [&] { throw EInOutError("Cannot create file " + path); };
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
                                                        &std::fclose);
-  if (!file) fail();
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!file) throw PngPathError("Cannot create file " + path + ": " + std::strerror(errno));
+  const auto fail = [&] { throw EInOutError("Cannot write file " + path); };
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &QuietError, &QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
@@ -42,6 +53,15 @@ void WritePng(const gfx::Surface& surface, const std::string& path) {
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  // The last bytes wait in the stream's buffer; only its flush and close say whether the
+  // disk took them (a full disk, for one, is first seen here).
+  const bool flushed = std::fflush(file.get()) == 0 && std::ferror(file.get()) == 0;
+  const int flush_error = errno;
+  const bool closed = std::fclose(file.release()) == 0;
+  if (!flushed || !closed) {
+    throw EInOutError("Cannot write file " + path + ": " +
+                      std::strerror(flushed ? errno : flush_error));
+  }
 }
 
 }  // namespace zumbra::sim

@@ -97,14 +97,24 @@ constexpr CheckMark kCheckMarks[] = {{"Sound", &RecorderHost::sound_checked},
   throw StateError("state key \"" + key + "\": " + why);
 }
 
-std::int32_t CheckedInteger(const std::string& key, const nlohmann::json& v, const Field& f) {
-  if (!v.is_number_integer()) Refuse(key, "expected an integer");
+// JSON keeps integers from 2^63 on as unsigned; they are compared as such, never wrapped.
+bool InRange(const nlohmann::json& v, const Field& f) {
+  if (v.is_number_unsigned()) {
+    return f.max >= 0 && v.get<std::uint64_t>() <= static_cast<std::uint64_t>(f.max);
+  }
   const auto value = v.get<std::int64_t>();
-  if (value < f.min || value > f.max) {
-    Refuse(key, std::to_string(value) + " is outside " + std::to_string(f.min) + ".." +
+  return value >= f.min && value <= f.max;
+}
+
+std::int32_t CheckedInteger(const std::string& key, const nlohmann::json& v, const Field& f) {
+  if (!v.is_number_integer()) {
+    Refuse(key, v.is_number() ? "expected an integer, not " + v.dump() : "expected an integer");
+  }
+  if (!InRange(v, f)) {
+    Refuse(key, v.dump() + " is outside " + std::to_string(f.min) + ".." +
                     std::to_string(f.max));
   }
-  return static_cast<std::int32_t>(value);
+  return static_cast<std::int32_t>(v.get<std::int64_t>());
 }
 
 void ApplyField(const Field& f, const nlohmann::json& v, World& w) {

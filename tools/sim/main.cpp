@@ -10,6 +10,7 @@
 #include "bench_run.h"
 #include "gfx/bitmap_resource.h"
 #include "png_writer.h"
+#include "replay_run.h"
 #include "runner.h"
 #include "world_json.h"
 
@@ -20,10 +21,12 @@ using zumbra::sim::RunOptions;
 constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
+    "       zumbra-sim --replay FILE.zrp\n"
     "       zumbra-sim --bench N [--seed N]\n"
     "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n"
     "--ticks takes 0 to 1000000 timer periods (without it the run also stops there).\n"
-    "Exit status: 0 done, 2 an option, file or state refused, 1 the output not written.\n";
+    "Exit status: 0 done, 2 an option, file or state refused, 1 the output not written,\n"
+    "3 a replay whose world differs from its recording.\n";
 
 struct UsageError {
   std::string message;
@@ -65,6 +68,7 @@ struct Command {
   std::int64_t bench_ticks = 0;
   std::string export_art_dir;
   std::string contact_sheet;
+  std::string replay_file;
 };
 
 Command Parse(int argc, char** argv) {
@@ -97,6 +101,8 @@ Command Parse(int argc, char** argv) {
       cmd.export_art_dir = value;
     } else if (flag == "--contact-sheet") {
       cmd.contact_sheet = value;
+    } else if (flag == "--replay") {
+      cmd.replay_file = value;
     } else if (flag == "--bench") {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
     } else {
@@ -126,6 +132,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const auto& store = zumbra::gfx::EmbeddedResources();
+    if (!cmd.replay_file.empty()) return zumbra::sim::RunReplayFile(cmd.replay_file, store);
     if (cmd.bench_ticks > 0) {
       const auto result = zumbra::sim::RunBench(cmd.bench_ticks, cmd.run.seed, cmd.run.width,
                                                 cmd.run.height, store);

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
   app::ZumbraApplication application(argc, argv);
   app::InstallExceptionHandler();
   QCoreApplication::setApplicationName("Zumbra");
-  const QString help_file = QDir(QCoreApplication::applicationDirPath())
+  const QString help_file = QDir(QString::fromStdString(app::DataFolder().string()))
                                 .filePath(QString::fromLatin1(app::kHelpFileName));
 
   app::TSpaceFrm space_frm(random, help_file);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -16,6 +15,7 @@
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
 #include "app/resource_images.h"
+#include "app/startup.h"
 #include "gfx/bitmap_resource.h"
 #include "scores/game_over_check.h"
 #include "scores/high_scores_dialog.h"
@@ -89,7 +89,7 @@ bool TSpaceFrm::event(QEvent* event) {
 
 // The game's own activation switches the timer off and prepares and draws the playfield.
 void TSpaceFrm::FormActivate() {
-  sound_->OpenMediaPlayers(QDir::currentPath().toStdString());
+  sound_->OpenMediaPlayers(DataFolder().string());
   sprites_.Create(gfx::EmbeddedResources());
   game_.Activate();
   FocusNewGame();

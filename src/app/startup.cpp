@@ -3,9 +3,14 @@
 #include <chrono>
 #include <system_error>
 
+#include "app/user_folders.h"
 #include "game/random.h"
 
 namespace zumbra::app {
+
+namespace {
+std::filesystem::path data_folder;
+}  // namespace
 
 std::filesystem::path ProgramDirectory() {
   std::error_code error;
@@ -16,10 +21,19 @@ std::filesystem::path ProgramDirectory() {
 void SetStartupDirectory(game::Random& random) {
   const auto directory = ProgramDirectory();
   std::error_code ignored;
-  if (!directory.empty()) std::filesystem::current_path(directory, ignored);
+  if (!directory.empty()) {
+    data_folder = FindDataFolder(directory);
+    std::filesystem::current_path(ChooseWorkFolder(directory, data_folder), ignored);
+  }
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   random.Seed(static_cast<std::uint64_t>(
       std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
+}
+
+std::filesystem::path DataFolder() {
+  if (!data_folder.empty()) return data_folder;
+  std::error_code ignored;
+  return std::filesystem::current_path(ignored);
 }
 
 }  // namespace zumbra::app

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# The Debian package builds, passes lintian (warnings only where the override file says why),
+# and holds the programs, data, menu entry, icons, metadata and manual pages in their places,
+# each checked by its own validator. With ZUMBRA_TEST_DPKG=1, as root on a throwaway
+# machine, it is also installed, removed and purged, which must leave no file behind.
+# Skips (77) when the packaging tools are missing.
+set -euo pipefail
+source_dir="$1"
+for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot; do
+  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
+done
+
+"$source_dir/scripts/package"
+deb=$(ls "$source_dir"/build/package/zumbra_*_*.deb)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failed=0
+fail() { echo "FAILED: $*"; failed=1; }
+
+echo "== lintian"
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'root privileges' || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || fail "lintian reports errors or warnings"
+
+echo "== the file list"
+dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | sort >"$work/files"
+expected=(
+  /usr/games/zumbra /usr/games/zumbra-sim
+  /usr/share/games/zumbra/zusnd1.wav /usr/share/games/zumbra/zusnd2.wav
+  /usr/share/games/zumbra/flight.mid /usr/share/games/zumbra/zumbra-help.txt
+  /usr/share/games/zumbra/screenshots/playfield.png
+  /usr/share/applications/org.zumbra.Zumbra.desktop
+  /usr/share/metainfo/org.zumbra.Zumbra.metainfo.xml
+  /usr/share/man/man6/zumbra.6.gz /usr/share/man/man6/zumbra-sim.6.gz
+  /usr/share/doc/zumbra/copyright /usr/share/lintian/overrides/zumbra
+)
+for size in 16 24 32 48 64 128 256; do
+  expected+=("/usr/share/icons/hicolor/${size}x${size}/apps/zumbra.png")
+done
+for file in "${expected[@]}"; do
+  grep -qxF "$file" "$work/files" || fail "$file is not in the package"
+done
+# Nothing outside the folders a package may own.
+if grep -v -e '^/$' -e '^/usr/$' -e '^/usr/games/' -e '^/usr/share/' "$work/files"; then
+  fail "files outside /usr/games and /usr/share"
+fi
+
+echo "== what it installs"
+dpkg-deb -x "$deb" "$work/root"
+desktop-file-validate "$work/root/usr/share/applications/org.zumbra.Zumbra.desktop" ||
+  fail "desktop-file-validate"
+appstreamcli validate --no-net "$work/root/usr/share/metainfo/org.zumbra.Zumbra.metainfo.xml" ||
+  fail "appstreamcli validate"
+for size in 16 24 32 48 64 128 256; do
+  got=$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/zumbra.png")
+  [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
+done
+exec_line=$(grep '^Exec=' "$work/root/usr/share/applications/org.zumbra.Zumbra.desktop")
+[ -x "$work/root${exec_line#Exec=}" ] || fail "$exec_line does not name the installed program"
+for page in zumbra zumbra-sim; do
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "man $page: $warnings"
+done
+# The package makes nothing of its own at install or removal: dpkg alone adds and takes away
+# its files.
+dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v -x -e '' -e control -e md5sums \
+  && fail "maintainer scripts or conffiles in the package"
+
+if [ "${ZUMBRA_TEST_DPKG:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
+  echo "== install, remove, purge"
+  snapshot() { find /usr /etc /var/lib /opt -xdev -path /var/lib/dpkg -prune -o -print 2>/dev/null | sort; }
+  snapshot >"$work/before"
+  apt-get install -y -qq "$deb" >/dev/null
+  [ -x /usr/games/zumbra ] || fail "dpkg did not install /usr/games/zumbra"
+  dpkg -r zumbra >/dev/null
+  dpkg -P zumbra >/dev/null
+  snapshot >"$work/after"
+  diff "$work/before" "$work/after" || fail "files left behind after purging"
+fi
+[ "$failed" -eq 0 ] && echo "the package is complete"
+exit "$failed"

@@ -1,9 +1,11 @@
 #pragma once
-// The program's three windows as start-up makes them, in a private current folder so no
-// high-score file of the developer's is read or written.
+// The program's three windows as start-up makes them, in a private current folder and with a
+// private settings folder, so no high-score file or setting of the developer's is read or
+// written.
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -21,6 +23,7 @@ namespace zumbra::app::testing {
 struct Windows {
   explicit Windows(QString help_file = ZUMBRA_HELP_FILE) {
     QDir::setCurrent(folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
     space_frm = std::make_unique<TSpaceFrm>(random, help_file);
     high_scores = std::make_unique<scores::THighScores>(space_frm.get());
     about_box = std::make_unique<TAboutBox>(space_frm.get());

@@ -21,11 +21,12 @@ namespace zumbra::app::testing {
 
 class PrivateDesktop {
  public:
-  PrivateDesktop() {
+  // screen: Xvfb's width x height x depth.
+  explicit PrivateDesktop(const char* screen = "1024x768x24") {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return;
-    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0",
-                   "1024x768x24", "-nolisten", "tcp"});
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp"});
     close(pipe_fds[1]);
     std::string number;
     char c = 0;

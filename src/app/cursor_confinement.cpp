@@ -1,13 +1,10 @@
 #include "app/cursor_confinement.h"
 
-#include <QApplication>
 #include <QDebug>
-#include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
-#include <QWidget>
 
-#include "app/x11_pointer_grab.h"
+#include "app/x11_pointer_fence.h"
 
 namespace zumbra::app {
 namespace {
@@ -23,13 +20,11 @@ QRect ToNativePixels(const QRect& rect) {
 }  // namespace
 
 CursorConfinement::CursorConfinement(QObject* parent)
-    : QObject(parent), grab_(X11PointerGrab::ForThisApplication()) {
-  if (!grab_) {
+    : QObject(parent), fence_(X11PointerFence::ForThisApplication()) {
+  if (!fence_) {
     qInfo("zumbra: no cursor confinement on the '%s' platform; the cursor stays free",
           qPrintable(QGuiApplication::platformName()));
   }
-  // An open menu takes the pointer grab over and drops it when it closes.
-  if (grab_ && qApp) qApp->installEventFilter(this);
 }
 
 CursorConfinement::~CursorConfinement() {
@@ -39,27 +34,13 @@ CursorConfinement::~CursorConfinement() {
 void CursorConfinement::Confine(const QRect& rect) {
   confined_ = true;
   rect_ = rect;
-  if (grab_) grab_->Grab(ToNativePixels(rect));
+  if (fence_) fence_->Raise(ToNativePixels(rect));
 }
 
 void CursorConfinement::Release() {
   if (!confined_) return;
   confined_ = false;
-  if (grab_) grab_->Ungrab();
-}
-
-bool CursorConfinement::eventFilter(QObject* watched, QEvent* event) {
-  if (confined_ && event->type() == QEvent::Hide) {
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (widget && widget->windowType() == Qt::Popup) {
-      QTimer::singleShot(0, this, &CursorConfinement::RegrabAfterPopup);
-    }
-  }
-  return QObject::eventFilter(watched, event);
-}
-
-void CursorConfinement::RegrabAfterPopup() {
-  if (confined_ && !QApplication::activePopupWidget()) grab_->Regrab();
+  if (fence_) fence_->Lower();
 }
 
 }  // namespace zumbra::app

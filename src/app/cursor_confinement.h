@@ -1,7 +1,8 @@
 #pragma once
 // Keeps the mouse cursor inside a screen rectangle while a game is played. On X11 this is a
-// real pointer grab; elsewhere (Wayland, offscreen) the platform offers no confinement to a
-// client, so the cursor stays free and only the state is kept.
+// fence of pointer barriers that leaves the window's frame, menus and dialogs working; elsewhere
+// (Wayland, offscreen) the platform offers no confinement to a client, so the cursor stays free
+// and only the state is kept.
 
 #include <QObject>
 #include <QRect>
@@ -10,7 +11,7 @@
 
 namespace zumbra::app {
 
-class X11PointerGrab;
+class X11PointerFence;
 
 class CursorConfinement : public QObject {
   Q_OBJECT
@@ -27,15 +28,10 @@ class CursorConfinement : public QObject {
   bool Confined() const { return confined_; }
   QRect Rectangle() const { return rect_; }
   // True when the platform really holds the cursor (X11).
-  bool Native() const { return grab_ != nullptr; }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool Native() const { return fence_ != nullptr; }
 
  private:
-  void RegrabAfterPopup();
-
-  std::unique_ptr<X11PointerGrab> grab_;
+  std::unique_ptr<X11PointerFence> fence_;
   bool confined_ = false;
   QRect rect_;
 };

@@ -4,19 +4,26 @@
 
 #include "app/about_box.h"
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/display_check.h"
 #include "app/error_dialog.h"
 #include "app/help_window.h"
+#include "app/platform_choice.h"
 #include "app/space_form.h"
 #include "app/startup.h"
+#include "app/window_modes.h"
 #include "game/random.h"
 #include "scores/high_scores_dialog.h"
 
 int main(int argc, char** argv) {
   using namespace zumbra;
+  app::CommandLine command_line;
+  if (const auto status = app::AnswerCommandLine(argc, argv, command_line)) return *status;
+  // Before any toolkit object: without a display the toolkit would abort.
+  if (!app::DisplayCanBeOpened()) return 1;
+  app::ChoosePlatformAndScale(argv[0]);
   game::Random random;
   app::SetStartupDirectory(random);
-  if (!app::DisplayCanBeOpened()) return 1;
   app::ZumbraApplication application(argc, argv);
   app::InstallExceptionHandler();
   QCoreApplication::setApplicationName("Zumbra");
@@ -27,7 +34,7 @@ int main(int argc, char** argv) {
   scores::THighScores high_scores(&space_frm);
   app::TAboutBox about_box(&space_frm);
   space_frm.AttachDialogs(high_scores, about_box);
-  space_frm.show();
+  space_frm.Modes().ShowAsChosen();
   // Without a window manager nobody else hands the new window the focus.
   space_frm.activateWindow();
   return QApplication::exec();

@@ -16,6 +16,7 @@
 #include "app/playfield_view.h"
 #include "app/resource_images.h"
 #include "app/startup.h"
+#include "app/window_modes.h"
 #include "gfx/bitmap_resource.h"
 #include "scores/game_over_check.h"
 #include "scores/high_scores_dialog.h"
@@ -177,7 +178,7 @@ void TSpaceFrm::StopMusic() {
 }
 
 void TSpaceFrm::ConfineCursor() {
-  confinement_.Confine(frameGeometry());
+  confinement_.Confine(modes_->HoldRectangle());
 }
 void TSpaceFrm::ReleaseCursor() {
   confinement_.Release();
@@ -219,6 +220,13 @@ void TSpaceFrm::SetSoundChecked(bool checked) {
 }
 void TSpaceFrm::SetMusicChecked(bool checked) {
   music_item_->setChecked(checked);
+}
+
+// Switches that the missing sound files turned off are not the player's choice: not kept.
+void TSpaceFrm::KeepSoundSwitches() {
+  if (game_.world.SoundAvailable) {
+    modes_->KeepSoundSwitches(sound_item_->isChecked(), music_item_->isChecked());
+  }
 }
 
 }  // namespace zumbra::app

@@ -34,6 +34,7 @@ class HelpWindow;
 class KeyboardHook;
 class PlayfieldView;
 class TAboutBox;
+class WindowModes;
 
 // The client area below the menu bar, and the playfield inside Panel1.
 inline constexpr int kClientWidth = 602;
@@ -57,6 +58,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   const CursorConfinement& Confinement() const { return confinement_; }
   QTimer& Timer1() { return timer1_; }
   HelpWindow& Help() { return *help_; }
+  WindowModes& Modes() { return *modes_; }
 
   // Handlers of the window's buttons and menu items.
   void NewClick();
@@ -106,6 +108,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void BuildButtons(QWidget* client);
   void BuildMenus();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
+  void KeepSoundSwitches();
 
   gfx::GameSprites sprites_;
   gfx::Surface imgWork_;
@@ -121,6 +124,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   TAboutBox* about_box_ = nullptr;
   HelpWindow* help_ = nullptr;
   KeyboardHook* hook_ = nullptr;
+  WindowModes* modes_ = nullptr;
 
   PlayfieldView* imgSpace_view_ = nullptr;
   QLabel* pnlScore_ = nullptr;

@@ -14,6 +14,7 @@
 #include "app/playfield_view.h"
 #include "app/resource_images.h"
 #include "app/space_form.h"
+#include "app/window_modes.h"
 
 namespace zumbra::app {
 namespace {
@@ -124,12 +125,19 @@ void TSpaceFrm::BuildMenus() {
   options->menuAction()->setProperty(kHelpContextProperty, kHelpOptionsMenu);
   sound_item_ = AddMenuItem(options, "Sound", "&Sound", kHelpOptionsMenu);
   music_item_ = AddMenuItem(options, "Music", "Music", kHelpOptionsMenu);
-  for (QAction* option : {sound_item_, music_item_}) {
-    option->setCheckable(true);
-    option->setChecked(true);
-  }
-  OnCheckItemClick(sound_item_, this, [this] { sound_->SoundClick(); });
-  OnCheckItemClick(music_item_, this, [this] { sound_->MusicClick(); });
+  modes_ = new WindowModes(*this, *options, [this] { return game_.world.GameRunning; });
+  sound_item_->setCheckable(true);
+  sound_item_->setChecked(modes_->Settings().sound);
+  music_item_->setCheckable(true);
+  music_item_->setChecked(modes_->Settings().music);
+  OnCheckItemClick(sound_item_, this, [this] {
+    sound_->SoundClick();
+    KeepSoundSwitches();
+  });
+  OnCheckItemClick(music_item_, this, [this] {
+    sound_->MusicClick();
+    KeepSoundSwitches();
+  });
 
   QMenu* help = bar->addMenu("&Help");
   help->setObjectName("HelpMenu");

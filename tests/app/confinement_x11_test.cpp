@@ -1,7 +1,8 @@
-// On a real X server the cursor is really held in the main window while a game runs: no move
-// takes it out, whether another program, the player's device or the game itself makes it, even
-// after another program asked for the pointer; it is free again after Pause, at game over and on
-// closing; and menus, dialogs and the game-over box still take real clicks meanwhile.
+// On a real X server with a real window manager the cursor is fenced into the main window while
+// a game runs, and everything inside the fence still works: the frame's close box ends the
+// program, dragging the caption moves the window, menus and dialogs take clicks. Relative
+// motion stops at each edge; warps and absolute moves that jump the fence are pulled back to
+// it. The cursor is free again after Pause, at game over and on closing.
 
 #include <xcb/xcb.h>
 #include <QAction>
@@ -19,8 +20,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/x11_pointer_fence.h"
+#include "private_desktop.h"
 #include "window_fixture.h"
 
+using zumbra::app::NearestPointInside;
+using zumbra::app::testing::PrivateDesktop;
 using zumbra::app::testing::WhenModalOpens;
 using zumbra::app::testing::Windows;
 
@@ -34,17 +39,8 @@ class OtherClient {
   }
   ~OtherClient() { xcb_disconnect(connection_); }
 
-  // Whether some other client holds the pointer: our own grab attempt is then refused. The
-  // attempt names the root as its confine window: one naming none would lift the limits of the
-  // grab it is refused by (see AskForThePointerWithoutLimits).
-  bool PointerHeldElsewhere() { return AskForThePointer(root_) == XCB_GRAB_STATUS_ALREADY_GRABBED; }
-
-  // What many programs do: ask for the pointer without a confine window. While the game holds
-  // it the answer is a refusal, but the X server lifts the hold's limits all the same.
-  int AskForThePointerWithoutLimits() { return AskForThePointer(XCB_NONE); }
-
   void WarpTo(QPoint to) {
-    // As in AskForThePointer: the program's hold or release comes first.
+    // The program's fence goes up or down on its own connection: let the server finish first.
     QGuiApplication::sync();
     xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(to.x()),
                      static_cast<std::int16_t>(to.y()));
@@ -60,22 +56,6 @@ class OtherClient {
   }
 
  private:
-  int AskForThePointer(xcb_window_t confine_to) {
-    // The program's requests travel on its own connection: let the server finish them first.
-    QGuiApplication::sync();
-    const auto cookie =
-        xcb_grab_pointer(connection_, 0, root_, 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                         confine_to, XCB_NONE, XCB_CURRENT_TIME);
-    auto* reply = xcb_grab_pointer_reply(connection_, cookie, nullptr);
-    const int status = reply ? reply->status : -1;
-    if (status == XCB_GRAB_STATUS_SUCCESS) {
-      xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
-      Sync();
-    }
-    std::free(reply);
-    return status;
-  }
-
   // A round trip: the server has carried out everything sent before it.
   void Sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -85,38 +65,51 @@ class OtherClient {
   xcb_window_t root_ = 0;
 };
 
-// Who moves the pointer: another program's warp, a device (XTest input through xdotool), or
-// the game itself, as the push-back band does.
-enum class Mover { kOtherProgram, kDevice, kGame };
-
-bool HaveXdotool() {
-  return !QStandardPaths::findExecutable("xdotool").isEmpty();
-}
+// Who makes the pointer jump: another program's warp, an absolute device (XTest absolute
+// motion through xdotool), or the game itself, as the push-back band does.
+enum class Jumper { kOtherProgram, kAbsoluteDevice, kGame };
 
 void Xdotool(const QStringList& arguments) {
+  QGuiApplication::sync();
   QCOMPARE(QProcess::execute("xdotool", arguments), 0);
 }
 
-// Moves the pointer towards `to`; the caller reads where it ended.
-void Move(Mover mover, QPoint to, OtherClient& other) {
-  switch (mover) {
-    case Mover::kOtherProgram:
+void JumpTo(Jumper jumper, QPoint to, OtherClient& other) {
+  switch (jumper) {
+    case Jumper::kOtherProgram:
       other.WarpTo(to);
       break;
-    case Mover::kDevice:
-      QGuiApplication::sync();
+    case Jumper::kAbsoluteDevice:
       Xdotool({"mousemove", QString::number(to.x()), QString::number(to.y())});
       break;
-    case Mover::kGame:
+    case Jumper::kGame:
       QCursor::setPos(to);
       QGuiApplication::sync();
       break;
   }
 }
 
-// A real press and release at a point of the screen, through the X server.
-void ClickAt(QPoint at) {
-  Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+// The window manager acts on a press only once it has seen it: a real hand is never faster.
+void PressAndRelease(QPoint at) {
+  Xdotool({"mousemove", QString::number(at.x()), QString::number(at.y())});
+  QTest::qWait(50);
+  Xdotool({"mousedown", "1"});
+  QTest::qWait(50);
+  Xdotool({"mouseup", "1"});
+}
+
+void DragBy(QPoint from, QPoint by) {
+  Xdotool({"mousemove", QString::number(from.x()), QString::number(from.y())});
+  QTest::qWait(50);
+  Xdotool({"mousedown", "1"});
+  constexpr int kSteps = 5;
+  for (int step = 1; step <= kSteps; ++step) {
+    QTest::qWait(30);
+    Xdotool({"mousemove_relative", "--", QString::number(by.x() / kSteps),
+             QString::number(by.y() / kSteps)});
+  }
+  QTest::qWait(50);
+  Xdotool({"mouseup", "1"});
 }
 
 QPoint MenuTitleCentre(QMenuBar* bar, QMenu* menu) {
@@ -127,9 +120,26 @@ QPoint ButtonCentre(const QWidget* button) {
   return button->mapToGlobal(button->rect().center());
 }
 
+QPoint ScreenCorner(bool bottom_right) {
+  const QRect screen = QGuiApplication::primaryScreen()->geometry();
+  return bottom_right ? screen.bottomRight() : screen.topLeft();
+}
+
+// The window manager frames the window a moment after it is shown.
+bool WaitForFrame(QWidget* window) {
+  return QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); });
+}
+
+// openbox puts the close box last in the caption, a square as high as the caption.
+QPoint CloseBox(const QWidget* window) {
+  const QRect frame = window->frameGeometry();
+  const int caption = window->geometry().top() - frame.top();
+  return {frame.right() - caption / 2 - 1, frame.top() + caption / 2};
+}
+
 }  // namespace
 
-Q_DECLARE_METATYPE(Mover)
+Q_DECLARE_METATYPE(Jumper)
 
 class ConfinementX11Test : public QObject {
   Q_OBJECT
@@ -137,150 +147,146 @@ class ConfinementX11Test : public QObject {
  private slots:
   void initTestCase();
   void heldDuringAGameAndFreedByPause();
-  void movesFarOutsideEndInsideWhileHeld_data();
-  void movesFarOutsideEndInsideWhileHeld();
-  void heldAgainAfterAnotherProgramAskedForThePointer_data();
-  void heldAgainAfterAnotherProgramAskedForThePointer();
-  void heldAgainAfterAMenuClosed();
+  void relativeMotionStopsAtEachEdge_data();
+  void relativeMotionStopsAtEachEdge();
+  void jumpsOutsideArePulledBackToTheEdge_data();
+  void jumpsOutsideArePulledBackToTheEdge();
+  void closeBoxEndsTheProgramDuringPlay();
+  void captionDragMovesTheWindowDuringPlay();
   void menusAndDialogsTakeClicksWhileHeld();
   void freedAtGameOverBeforeTheMessage();
   void gameOverBoxTakesAClick();
   void freedOnClose();
-
- private:
-  static void AddMoverRows();
-  static QPoint ScreenCorner(bool bottom_right);
 };
 
 void ConfinementX11Test::initTestCase() {
-  if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != "xcb") {
-    QSKIP("needs an X server (DISPLAY) and the xcb platform");
-  }
-}
-
-void ConfinementX11Test::AddMoverRows() {
-  QTest::addColumn<Mover>("mover");
-  QTest::addColumn<bool>("bottom_right");
-  for (const bool bottom_right : {false, true}) {
-    const char* corner = bottom_right ? "bottom right" : "top left";
-    QTest::addRow("other program, %s", corner) << Mover::kOtherProgram << bottom_right;
-    QTest::addRow("device, %s", corner) << Mover::kDevice << bottom_right;
-    QTest::addRow("game, %s", corner) << Mover::kGame << bottom_right;
-  }
-}
-
-QPoint ConfinementX11Test::ScreenCorner(bool bottom_right) {
-  const QRect screen = QGuiApplication::primaryScreen()->geometry();
-  return bottom_right ? screen.bottomRight() : screen.topLeft();
+  if (QGuiApplication::platformName() != "xcb") QSKIP("needs the xcb platform");
+  if (QStandardPaths::findExecutable("xdotool").isEmpty()) QSKIP("needs xdotool");
 }
 
 void ConfinementX11Test::heldDuringAGameAndFreedByPause() {
   Windows windows;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
   OtherClient other;
-  QVERIFY(!other.PointerHeldElsewhere());
   other.WarpTo({0, 0});
   windows.space_frm->NewClick();
   QVERIFY(windows.space_frm->Confinement().Native());
-  QVERIFY(other.PointerHeldElsewhere());
   const QRect held = windows.space_frm->frameGeometry();
-  QVERIFY2(held.contains(other.Pointer()), "the grab pulls the pointer into the window");
+  QTRY_VERIFY2(held.contains(other.Pointer()), "the hold pulls the pointer into the window");
 
   windows.space_frm->Game().PauseClick();
-  QVERIFY(!other.PointerHeldElsewhere());
+  other.WarpTo({0, 0});
+  QTest::qWait(100);
+  QCOMPARE(other.Pointer(), QPoint(0, 0));
 
   windows.space_frm->Game().PauseClick();
-  QVERIFY(other.PointerHeldElsewhere());
-  QVERIFY(held.contains(other.Pointer()));
+  QTRY_VERIFY2(held.contains(other.Pointer()), "held again when the pause ends");
 }
 
-void ConfinementX11Test::movesFarOutsideEndInsideWhileHeld_data() {
-  AddMoverRows();
+void ConfinementX11Test::relativeMotionStopsAtEachEdge_data() {
+  QTest::addColumn<QPoint>("motion");
+  QTest::newRow("left") << QPoint(-2000, 0);
+  QTest::newRow("right") << QPoint(2000, 0);
+  QTest::newRow("top") << QPoint(0, -2000);
+  QTest::newRow("bottom") << QPoint(0, 2000);
 }
 
-void ConfinementX11Test::movesFarOutsideEndInsideWhileHeld() {
-  QFETCH(Mover, mover);
+void ConfinementX11Test::relativeMotionStopsAtEachEdge() {
+  QFETCH(QPoint, motion);
+  Windows windows;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
+  OtherClient other;
+  windows.space_frm->NewClick();
+  const QRect held = windows.space_frm->frameGeometry();
+  other.WarpTo(held.center());
+  Xdotool({"mousemove_relative", "--", QString::number(motion.x()), QString::number(motion.y())});
+  const QPoint stopped = other.Pointer();
+  const QPoint edge(motion.x() < 0 ? held.left() : motion.x() > 0 ? held.right() : stopped.x(),
+                    motion.y() < 0 ? held.top() : motion.y() > 0 ? held.bottom() : stopped.y());
+  QCOMPARE(stopped, edge);
+
+  windows.space_frm->Game().PauseClick();
+  Xdotool({"mousemove_relative", "--", QString::number(motion.x()), QString::number(motion.y())});
+  QVERIFY2(!held.contains(other.Pointer()), "free during the pause");
+}
+
+void ConfinementX11Test::jumpsOutsideArePulledBackToTheEdge_data() {
+  QTest::addColumn<Jumper>("jumper");
+  QTest::addColumn<bool>("bottom_right");
+  for (const bool bottom_right : {false, true}) {
+    const char* corner = bottom_right ? "bottom right" : "top left";
+    QTest::addRow("other program, %s", corner) << Jumper::kOtherProgram << bottom_right;
+    QTest::addRow("absolute device, %s", corner) << Jumper::kAbsoluteDevice << bottom_right;
+    QTest::addRow("game, %s", corner) << Jumper::kGame << bottom_right;
+  }
+}
+
+void ConfinementX11Test::jumpsOutsideArePulledBackToTheEdge() {
+  QFETCH(Jumper, jumper);
   QFETCH(bool, bottom_right);
-  if (mover == Mover::kDevice && !HaveXdotool()) QSKIP("needs xdotool");
   const QPoint corner = ScreenCorner(bottom_right);
   Windows windows;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
   OtherClient other;
   windows.space_frm->NewClick();
   const QRect held = windows.space_frm->frameGeometry();
   QVERIFY(!held.contains(corner));
 
-  Move(mover, corner, other);
-  QVERIFY2(held.contains(other.Pointer()), "held during the game");
-
-  windows.space_frm->Game().PauseClick();
-  Move(mover, corner, other);
-  QCOMPARE(other.Pointer(), corner);
-
-  windows.space_frm->Game().PauseClick();
-  QVERIFY2(held.contains(other.Pointer()), "held again when the pause ends");
-  Move(mover, corner, other);
-  QVERIFY(held.contains(other.Pointer()));
+  JumpTo(jumper, corner, other);
+  QTRY_COMPARE(other.Pointer(), NearestPointInside(held, corner));
 }
 
-void ConfinementX11Test::heldAgainAfterAnotherProgramAskedForThePointer_data() {
-  AddMoverRows();
-}
-
-void ConfinementX11Test::heldAgainAfterAnotherProgramAskedForThePointer() {
-  QFETCH(Mover, mover);
-  QFETCH(bool, bottom_right);
-  if (mover == Mover::kDevice && !HaveXdotool()) QSKIP("needs xdotool");
-  const QPoint corner = ScreenCorner(bottom_right);
+void ConfinementX11Test::closeBoxEndsTheProgramDuringPlay() {
   Windows windows;
-  OtherClient other;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
   windows.space_frm->NewClick();
-  const QRect held = windows.space_frm->frameGeometry();
-
-  QCOMPARE(other.AskForThePointerWithoutLimits(), int{XCB_GRAB_STATUS_ALREADY_GRABBED});
-  Move(mover, corner, other);
-  QTRY_VERIFY2(held.contains(other.Pointer()), "the pointer that got out is pulled back in");
-  Move(mover, corner, other);
-  QVERIFY(held.contains(other.Pointer()));
+  PressAndRelease(CloseBox(windows.space_frm.get()));
+  QTRY_VERIFY2(!windows.space_frm->isVisible(), "the close box closes the window");
+  QVERIFY(!windows.space_frm->Timer1().isActive());
+  QVERIFY(!windows.space_frm->Confinement().Confined());
+  // With no window left open the event loop ends, and with it the program.
+  QVERIFY(QApplication::quitOnLastWindowClosed());
+  for (const QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
 }
 
-void ConfinementX11Test::heldAgainAfterAMenuClosed() {
+void ConfinementX11Test::captionDragMovesTheWindowDuringPlay() {
   Windows windows;
-  OtherClient other;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
   windows.space_frm->NewClick();
-  auto* menu = windows.find<QMenu>("GameMenu");
-  menu->popup(windows.space_frm->mapToGlobal(QPoint(20, 20)));
-  QTRY_VERIFY(menu->isVisible());
-  QTest::qWait(50);
-  menu->close();
-  QTRY_VERIFY(other.PointerHeldElsewhere());
+  const QRect frame = windows.space_frm->frameGeometry();
+  const QPoint caption(frame.center().x(), (frame.top() + windows.space_frm->geometry().top()) / 2);
+  const QPoint by(-50, 40);
+  DragBy(caption, by);
+  QTRY_COMPARE(windows.space_frm->frameGeometry().topLeft(), frame.topLeft() + by);
+  QVERIFY(windows.space_frm->Timer1().isActive());
 }
 
 void ConfinementX11Test::menusAndDialogsTakeClicksWhileHeld() {
-  if (!HaveXdotool()) QSKIP("needs xdotool");
   Windows windows;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
   OtherClient other;
   windows.space_frm->NewClick();
   const QRect held = windows.space_frm->frameGeometry();
   auto* help = windows.find<QMenu>("HelpMenu");
-  ClickAt(MenuTitleCentre(windows.space_frm->menuBar(), help));
+  PressAndRelease(MenuTitleCentre(windows.space_frm->menuBar(), help));
   QTRY_VERIFY2(help->isVisible(), "a click on the menu title opens the menu");
   other.WarpTo(ScreenCorner(true));
-  QVERIFY2(held.contains(other.Pointer()), "held while the menu is open");
+  QTRY_VERIFY2(held.contains(other.Pointer()), "held while the menu is open");
 
   bool about_opened = false;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (modal != windows.about_box.get()) return true;
     about_opened = true;
-    ClickAt(ButtonCentre(modal->findChild<QPushButton*>("OKButton")));
+    PressAndRelease(ButtonCentre(modal->findChild<QPushButton*>("OKButton")));
     return false;
   });
   QAction* about = help->findChild<QAction*>("About");
-  ClickAt(help->mapToGlobal(help->actionGeometry(about).center()));
+  PressAndRelease(help->mapToGlobal(help->actionGeometry(about).center()));
   QTRY_VERIFY2(about_opened, "a click on the menu item opens the About box");
   QTRY_VERIFY2(!windows.about_box->isVisible(), "a click on OK closes the About box");
 
-  QTRY_VERIFY(other.PointerHeldElsewhere());
   other.WarpTo(ScreenCorner(false));
-  QVERIFY2(held.contains(other.Pointer()), "still held after the menu and the box");
+  QTRY_VERIFY2(held.contains(other.Pointer()), "still held after the menu and the box");
 }
 
 void ConfinementX11Test::freedAtGameOverBeforeTheMessage() {
@@ -289,24 +295,23 @@ void ConfinementX11Test::freedAtGameOverBeforeTheMessage() {
   windows.space_frm->NewClick();
   windows.world().CansLeft = 0;
   windows.world().Score = 0;
-  int held_while_message = -1;
-  QPoint pointer_while_message;
+  bool message_seen = false;
+  bool confined_while_message = true;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (!qobject_cast<QMessageBox*>(modal)) return true;
-    held_while_message = other.PointerHeldElsewhere() ? 1 : 0;
+    message_seen = true;
+    confined_while_message = windows.space_frm->Confinement().Confined();
     other.WarpTo(ScreenCorner(true));
-    pointer_while_message = other.Pointer();
+    QTest::qWait(100);
     modal->close();
     return false;
   });
-  QTRY_VERIFY(held_while_message != -1);
-  QCOMPARE(held_while_message, 0);
-  QCOMPARE(pointer_while_message, ScreenCorner(true));
-  QVERIFY(!other.PointerHeldElsewhere());
+  QTRY_VERIFY(message_seen);
+  QVERIFY(!confined_while_message);
+  QCOMPARE(other.Pointer(), ScreenCorner(true));
 }
 
 void ConfinementX11Test::gameOverBoxTakesAClick() {
-  if (!HaveXdotool()) QSKIP("needs xdotool");
   Windows windows;
   windows.space_frm->NewClick();
   windows.world().CansLeft = 0;
@@ -317,7 +322,7 @@ void ConfinementX11Test::gameOverBoxTakesAClick() {
     if (modal->objectName() != "GameOverBox") return true;
     opened = true;
     box = modal;
-    ClickAt(ButtonCentre(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)));
+    PressAndRelease(ButtonCentre(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)));
     return false;
   });
   QTRY_VERIFY(opened);
@@ -329,17 +334,17 @@ void ConfinementX11Test::freedOnClose() {
   {
     Windows windows;
     windows.space_frm->NewClick();
-    QVERIFY(other.PointerHeldElsewhere());
     windows.space_frm->close();
-    QVERIFY(!other.PointerHeldElsewhere());
+    other.WarpTo(ScreenCorner(true));
+    QTest::qWait(100);
+    QCOMPARE(other.Pointer(), ScreenCorner(true));
   }
-  QVERIFY(!other.PointerHeldElsewhere());
 }
 
 int main(int argc, char** argv) {
-  // Without an X server the application object itself cannot be made.
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::puts("SKIP   : ConfinementX11Test needs an X server (DISPLAY)");
+  PrivateDesktop desktop;
+  if (!desktop.Ready()) {
+    std::puts("SKIP   : ConfinementX11Test needs Xvfb and openbox");
     return 0;
   }
   QApplication application(argc, argv);

@@ -1,9 +1,11 @@
 #pragma once
-// The program's three windows as start-up makes them, in a private current folder so no
-// high-score file of the developer's is read or written.
+// The program's three windows as start-up makes them, in a private current folder and with a
+// private settings folder, so no high-score file or setting of the developer's is read or
+// written.
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -19,8 +21,11 @@
 namespace zumbra::app::testing {
 
 struct Windows {
-  explicit Windows(QString help_file = ZUMBRA_HELP_FILE) {
-    QDir::setCurrent(folder.path());
+  // shared_folder: a current and settings folder the caller keeps, to meet its files again.
+  explicit Windows(QString help_file = ZUMBRA_HELP_FILE, QString shared_folder = {}) {
+    const QString home = shared_folder.isEmpty() ? folder.path() : shared_folder;
+    QDir::setCurrent(home);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
     space_frm = std::make_unique<TSpaceFrm>(random, help_file);
     high_scores = std::make_unique<scores::THighScores>(space_frm.get());
     about_box = std::make_unique<TAboutBox>(space_frm.get());

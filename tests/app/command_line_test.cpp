@@ -1,0 +1,66 @@
+// The command line takes exactly the options it documents, with their values checked, and says
+// clearly what is wrong with anything else.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+
+namespace zumbra::app {
+namespace {
+
+TEST(CommandLineTest, NoArgumentsIsAPlainStart) {
+  const CommandLine line = ParseCommandLine({});
+  EXPECT_FALSE(line.zoom.has_value());
+  EXPECT_FALSE(line.full_screen);
+  EXPECT_FALSE(line.help);
+  EXPECT_FALSE(line.version);
+}
+
+TEST(CommandLineTest, EveryOptionIsTaken) {
+  const CommandLine line = ParseCommandLine({"--zoom", "3", "--fullscreen", "--help", "--version"});
+  EXPECT_EQ(line.zoom, 3);
+  EXPECT_TRUE(line.full_screen);
+  EXPECT_TRUE(line.help);
+  EXPECT_TRUE(line.version);
+  EXPECT_EQ(ParseCommandLine({"--zoom=2"}).zoom, 2);
+}
+
+struct BadLine {
+  std::vector<std::string> arguments;
+  std::string message;
+};
+
+class BadCommandLineTest : public ::testing::TestWithParam<BadLine> {};
+
+TEST_P(BadCommandLineTest, IsRefusedWithItsReason) {
+  try {
+    ParseCommandLine(GetParam().arguments);
+    FAIL() << "accepted";
+  } catch (const ECommandLine& error) {
+    EXPECT_EQ(error.what(), GetParam().message);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadCommandLineTest,
+    ::testing::Values(BadLine{{"--zoom"}, "--zoom needs a value"},
+                      BadLine{{"--zoom", "0"}, "--zoom takes 1, 2, 3 or 4, not \"0\""},
+                      BadLine{{"--zoom", "5"}, "--zoom takes 1, 2, 3 or 4, not \"5\""},
+                      BadLine{{"--zoom", "2x"}, "--zoom takes 1, 2, 3 or 4, not \"2x\""},
+                      BadLine{{"--zoom=-1"}, "--zoom takes 1, 2, 3 or 4, not \"-1\""},
+                      BadLine{{"--fullscreen=yes"}, "--fullscreen takes no value"},
+                      BadLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
+                      BadLine{{"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}));
+
+TEST(CommandLineTest, HelpNamesEveryOption) {
+  const std::string help = CommandLineHelp();
+  for (const char* option : {"--zoom N", "--fullscreen", "--help", "--version"}) {
+    EXPECT_NE(help.find(option), std::string::npos) << option;
+  }
+}
+
+}  // namespace
+}  // namespace zumbra::app

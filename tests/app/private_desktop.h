@@ -1,0 +1,99 @@
+#pragma once
+// A desktop of the test's own: a private Xvfb, which picks a free display itself, with openbox
+// managing its windows, so frames, captions and close boxes are real and no test ever touches
+// the developer's display or pointer. Made before the application object, which then connects
+// to it through DISPLAY.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zumbra::app::testing {
+
+class PrivateDesktop {
+ public:
+  // screen: Xvfb's width x height x depth.
+  explicit PrivateDesktop(const char* screen = "1024x768x24") {
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return;
+    xvfb_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipe_fds[1]), "-screen", "0", screen,
+                   "-nolisten", "tcp"});
+    close(pipe_fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipe_fds[0]);
+    if (number.empty()) return;
+    display_ = ":" + number;
+    setenv("DISPLAY", display_.c_str(), 1);
+    window_manager_ = Spawn({"openbox", "--sm-disable"});
+    ready_ = WaitForWindowManager();
+  }
+  ~PrivateDesktop() {
+    Stop(window_manager_);
+    Stop(xvfb_);
+  }
+  PrivateDesktop(const PrivateDesktop&) = delete;
+  PrivateDesktop& operator=(const PrivateDesktop&) = delete;
+
+  // False when Xvfb or openbox is missing or did not come up.
+  bool Ready() const { return ready_; }
+
+ private:
+  // The child keeps the descriptors it inherits: Xvfb writes its display number into one.
+  static pid_t Spawn(std::initializer_list<std::string> command) {
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    const int null_fd = ::open("/dev/null", O_WRONLY);
+    dup2(null_fd, 1);
+    dup2(null_fd, 2);
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+
+  static void Stop(pid_t pid) {
+    if (pid <= 0) return;
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+  }
+
+  // openbox announces itself with the _NET_SUPPORTING_WM_CHECK property of the root window.
+  static bool WaitForWindowManager() {
+    xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(xcb)) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+    const char name[] = "_NET_SUPPORTING_WM_CHECK";
+    auto* atom = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, sizeof name - 1, name),
+                                       nullptr);
+    bool found = false;
+    for (int attempt = 0; atom && attempt < 200 && !found; ++attempt) {
+      auto* property = xcb_get_property_reply(
+          xcb, xcb_get_property(xcb, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      found = property && xcb_get_property_value_length(property) > 0;
+      std::free(property);
+      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    std::free(atom);
+    xcb_disconnect(xcb);
+    return found;
+  }
+
+  pid_t xvfb_ = -1;
+  pid_t window_manager_ = -1;
+  std::string display_;
+  bool ready_ = false;
+};
+
+}  // namespace zumbra::app::testing

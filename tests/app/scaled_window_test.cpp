@@ -1,0 +1,212 @@
+// The window scaled by whole numbers stays true to the game at 1x: with --zoom 3 it is three
+// times its size and a mouse position over the playfield means the same playfield point; with
+// --fullscreen on a 1920 x 1080 screen the content is drawn at 2x in the middle of black; with a
+// fractional QT_SCALE_FACTOR of 1.5 every playfield pixel is a uniform 2 x 2 block.
+//
+// Qt fixes the scale when the application object is made, so each case is a run of its own:
+// the first argument names it (zoom3, fullscreen, scale1.5).
+
+#include <xcb/xcb.h>
+#include <QImage>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/platform_choice.h"
+#include "app/playfield_view.h"
+#include "app/window_modes.h"
+#include "private_desktop.h"
+#include "window_fixture.h"
+
+using zumbra::app::kClientHeight;
+using zumbra::app::kClientWidth;
+using zumbra::app::kPlayfieldHeight;
+using zumbra::app::kPlayfieldWidth;
+using zumbra::app::testing::PrivateDesktop;
+using zumbra::app::testing::Windows;
+
+namespace {
+
+// Where the X server has a window of ours, in screen pixels.
+QRect NativeRect(const QWidget* window) {
+  xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
+  const auto id = static_cast<xcb_window_t>(window->winId());
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+  QRect rect;
+  auto* geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, id), nullptr);
+  auto* origin = xcb_translate_coordinates_reply(
+      xcb, xcb_translate_coordinates(xcb, id, root, 0, 0), nullptr);
+  if (geometry && origin) rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
+  std::free(geometry);
+  std::free(origin);
+  xcb_disconnect(xcb);
+  return rect;
+}
+
+QWidget* Playfield(Windows& windows) {
+  return windows.find<QWidget>("imgSpace");
+}
+
+int Factor(const QWidget* window) {
+  return qRound(window->devicePixelRatioF());
+}
+
+// The playfield's top-left pixel on the screen.
+QPoint NativePlayfieldOrigin(Windows& windows) {
+  const QWidget* window = windows.space_frm.get();
+  const QPoint in_window = Playfield(windows)->mapTo(window, QPoint(0, 0));
+  return NativeRect(window).topLeft() + in_window * Factor(window);
+}
+
+void Xdotool(const QStringList& arguments) {
+  QGuiApplication::sync();
+  QCOMPARE(QProcess::execute("xdotool", arguments), 0);
+}
+
+bool Shown(Windows& windows) {
+  return QTest::qWaitFor([&] { return windows.space_frm->isVisible() && windows.active; }) &&
+         QTest::qWaitForWindowExposed(windows.space_frm.get());
+}
+
+}  // namespace
+
+class ZoomTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void windowIsThreeTimesItsSize();
+  void mousePositionsMeanTheSamePlayfieldPoints();
+};
+
+void ZoomTest::windowIsThreeTimesItsSize() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QCOMPARE(Factor(windows.space_frm.get()), 3);
+  const int menu_bar = windows.space_frm->menuBar()->height();
+  QCOMPARE(NativeRect(windows.space_frm.get()).size(),
+           QSize(kClientWidth * 3, (kClientHeight + menu_bar) * 3));
+}
+
+void ZoomTest::mousePositionsMeanTheSamePlayfieldPoints() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  const QPoint origin = NativePlayfieldOrigin(windows);
+  for (const int x : {21, 100, 264, 431, 549}) {
+    // Any of the three screen pixels of playfield column x means x.
+    for (const int within : {0, 2}) {
+      Xdotool({"mousemove", QString::number(origin.x() + 3 * x + within),
+               QString::number(origin.y() + 3 * 200)});
+      QTRY_COMPARE(windows.world().CanX, x);
+    }
+  }
+}
+
+class FullScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void contentIsDrawnAtTwiceItsSizeInTheMiddle();
+};
+
+void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
+  Windows windows;
+  windows.space_frm->Modes().ShowAsChosen();
+  QVERIFY(windows.space_frm->Modes().FullScreen());
+  QTRY_COMPARE(NativeRect(windows.space_frm.get()), QRect(0, 0, 1920, 1080));
+  QCOMPARE(Factor(windows.space_frm.get()), 2);
+  const QPoint content((1920 - 2 * kClientWidth) / 2, (1080 - 2 * kClientHeight) / 2);
+  // The playfield lies at (16, 8) of the content.
+  QTRY_COMPARE(NativePlayfieldOrigin(windows), content + QPoint(32, 16));
+  QTest::qWait(100);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  QCOMPARE(screen.size(), QSize(1920, 1080));
+  QCOMPARE(screen.pixel(content.x() - 1, 540), qRgb(0, 0, 0));
+  QCOMPARE(screen.pixel(960, content.y() - 1), qRgb(0, 0, 0));
+  QVERIFY2(screen.pixel(content.x() + 2, 540) != qRgb(0, 0, 0), "the content's own background");
+}
+
+class FractionalScaleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void everyPlayfieldPixelIsAWholeBlock();
+};
+
+void FractionalScaleTest::everyPlayfieldPixelIsAWholeBlock() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QCOMPARE(Factor(windows.space_frm.get()), 2);
+  QTest::qWait(100);
+  const QPoint origin = NativePlayfieldOrigin(windows);
+  const QImage field = QGuiApplication::primaryScreen()
+                           ->grabWindow(0)
+                           .toImage()
+                           .copy(origin.x(), origin.y(), 2 * kPlayfieldWidth, 2 * kPlayfieldHeight)
+                           .convertToFormat(QImage::Format_RGB32);
+  QCOMPARE(field.size(), QSize(2 * kPlayfieldWidth, 2 * kPlayfieldHeight));
+  bool drawn = false;
+  for (int y = 0; y < kPlayfieldHeight; ++y) {
+    for (int x = 0; x < kPlayfieldWidth; ++x) {
+      const QRgb pixel = field.pixel(2 * x, 2 * y);
+      drawn = drawn || pixel != qRgb(0, 0, 0);
+      if (field.pixel(2 * x + 1, 2 * y) != pixel || field.pixel(2 * x, 2 * y + 1) != pixel ||
+          field.pixel(2 * x + 1, 2 * y + 1) != pixel) {
+        QFAIL(qPrintable(QString("playfield pixel (%1, %2) is not one colour").arg(x).arg(y)));
+      }
+    }
+  }
+  QVERIFY2(drawn, "the can is on the playfield");
+}
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  const char* screen = mode == "zoom3" ? "2400x1700x24" : mode == "fullscreen" ? "1920x1080x24"
+                                                                               : "1600x1200x24";
+  std::vector<char*> program{argv[0]};
+  std::string zoom = "--zoom", three = "3", full = "--fullscreen";
+  if (mode == "zoom3") program.insert(program.end(), {zoom.data(), three.data()});
+  if (mode == "fullscreen") program.push_back(full.data());
+  if (mode == "scale1.5") setenv("QT_SCALE_FACTOR", "1.5", 1);
+  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5") {
+    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5 [test options]\n", argv[0]);
+    return 2;
+  }
+  PrivateDesktop desktop(screen);
+  if (!desktop.Ready() || QStandardPaths::findExecutable("xdotool").isEmpty()) {
+    std::puts("SKIP   : ScaledWindowTest needs Xvfb, openbox and xdotool");
+    return 0;
+  }
+  zumbra::app::CommandLine line;
+  if (zumbra::app::AnswerCommandLine(static_cast<int>(program.size()), program.data(), line)) {
+    return 2;
+  }
+  // No settings of the developer's take part in choosing the scale.
+  QTemporaryDir settings;
+  QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  setenv("QT_QPA_PLATFORM", "xcb", 1);
+  zumbra::app::ChoosePlatformAndScale(argv[0]);
+  // The test's own options follow the mode.
+  argv[1] = argv[0];
+  QApplication application(--argc, ++argv);
+  if (mode == "zoom3") {
+    ZoomTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
+  if (mode == "fullscreen") {
+    FullScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
+  FractionalScaleTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "scaled_window_test.moc"

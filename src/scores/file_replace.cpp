@@ -42,9 +42,9 @@ namespace {
 
 // What the target holds before a replacement.
 struct Target {
-  bool present = false;       // a regular file we may write
-  bool refused = false;       // a file we may not write: the save must fail
-  struct stat info {};        // of the present file
+  bool present = false;  // a regular file we may write
+  bool refused = false;  // a file we may not write: the save must fail
+  struct stat info {};   // of the present file
 };
 
 // Opening for writing, without truncating, asks the system itself whether we may write the
@@ -68,9 +68,9 @@ Target ProbeTarget(const std::string& name, FileOps& ops) {
 void CopyOwnerAndMode(const Target& target, int fd) {
   if (!target.present) return;
   if (target.info.st_uid != ::geteuid() || target.info.st_gid != ::getegid()) {
-    if (::fchown(fd, target.info.st_uid, target.info.st_gid) != 0) {
-      // Not ours to give: the file then belongs to whoever saved it.
-    }
+    // Only root may give a file away; for anyone else the new file stays the saver's.
+    const int ignored = ::fchown(fd, target.info.st_uid, target.info.st_gid);
+    static_cast<void>(ignored);
   }
   ::fchmod(fd, target.info.st_mode & 07777);
 }

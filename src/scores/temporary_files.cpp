@@ -53,7 +53,8 @@ bool IsTemporaryOf(std::string_view entry, const std::string& base) {
 
 // True while `path` still names the file open as fd.
 bool StillNamed(const std::string& path, int fd) {
-  struct stat named {}, open {};
+  struct stat named {
+  }, open{};
   return ::lstat(path.c_str(), &named) == 0 && ::fstat(fd, &open) == 0 &&
          named.st_dev == open.st_dev && named.st_ino == open.st_ino;
 }

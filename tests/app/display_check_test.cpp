@@ -83,8 +83,8 @@ struct GameRun {
 
 // The game itself, in a child with the given display variables and nothing else of ours.
 GameRun RunGame(const std::string& display_variables) {
-  const fs::path err = fs::temp_directory_path() / ("zumbra-nodisplay-" +
-                                                    std::to_string(::getpid()) + ".err");
+  const fs::path err =
+      fs::temp_directory_path() / ("zumbra-nodisplay-" + std::to_string(::getpid()) + ".err");
   const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " +
                               display_variables + " SDL_AUDIODRIVER=dummy " ZUMBRA_EXE " 2>" +
                               err.string() + " >/dev/null";

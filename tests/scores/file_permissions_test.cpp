@@ -88,9 +88,8 @@ TEST_F(FilePermissionsTest, ATableOfAnotherUserReadableToUsIsRefused) {
   if (::geteuid() != 0) GTEST_SKIP() << "only root can make a file of another user here";
   WriteBytes(kHighScoreFileName, kOldTable);  // root's, mode 0644 under the usual umask
   ASSERT_EQ(::chmod(kHighScoreFileName, 0644), 0);
-  EXPECT_EQ(RunUnprivileged([] {
-              return SaveNewTable() == "Cannot create file zuhigh.dat" ? "" : "saved";
-            }),
+  EXPECT_EQ(RunUnprivileged(
+                [] { return SaveNewTable() == "Cannot create file zuhigh.dat" ? "" : "saved"; }),
             "");
   EXPECT_EQ(ReadBytes(kHighScoreFileName), kOldTable);
   EXPECT_EQ(StatOf(kHighScoreFileName).st_uid, 0u);
@@ -117,9 +116,8 @@ TEST_F(FilePermissionsTest, AShorterTableRewrittenInPlaceLeavesNoOldTail) {
 
 TEST_F(FilePermissionsTest, NoNewTableIsMadeInAReadOnlyFolder) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
-  EXPECT_EQ(RunUnprivileged([] {
-              return SaveNewTable() == "Cannot create file zuhigh.dat" ? "" : "saved";
-            }),
+  EXPECT_EQ(RunUnprivileged(
+                [] { return SaveNewTable() == "Cannot create file zuhigh.dat" ? "" : "saved"; }),
             "");
   EXPECT_TRUE(dir_.Entries().empty());
 }

@@ -1,8 +1,8 @@
 // The game's sound rules: any unusable file or a missing device silences the whole run
 // without a word, and the effect players' reports are what keeps the music going.
+#include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/stat.h>
 
 #include <memory>
 

@@ -26,7 +26,8 @@ void WritePng(const gfx::Surface& surface, const std::string& path) {
                                                        &std::fclose);
   if (!file) throw PngPathError("Cannot create file " + path + ": " + std::strerror(errno));
   const auto fail = [&] { throw EInOutError("Cannot write file " + path); };
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &QuietError, &QuietWarning);
+  png_structp png =
+      png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &QuietError, &QuietWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);

@@ -111,8 +111,7 @@ std::int32_t CheckedInteger(const std::string& key, const nlohmann::json& v, con
     Refuse(key, v.is_number() ? "expected an integer, not " + v.dump() : "expected an integer");
   }
   if (!InRange(v, f)) {
-    Refuse(key, v.dump() + " is outside " + std::to_string(f.min) + ".." +
-                    std::to_string(f.max));
+    Refuse(key, v.dump() + " is outside " + std::to_string(f.min) + ".." + std::to_string(f.max));
   }
   return static_cast<std::int32_t>(v.get<std::int64_t>());
 }

@@ -2,9 +2,10 @@
 # The installed game runs as an ordinary user with a fresh home: it finds its sounds and its
 # help in the install's data folder, saving the table from the High Scores dialog writes the
 # default table to ~/.local/share/zumbra/zuhigh.dat, and nothing under the install root
-# changes. A copy of the build folder still keeps zuhigh.dat beside the program. Installs the
-# build with DESTDIR into a throwaway root and plays on a private Xvfb; run as root (as in
-# CI), the game runs as nobody. Skips (77) when a tool is missing.
+# changes. A copy of the build folder still keeps zuhigh.dat beside the program, unless the
+# player may not write there. Installs the build with DESTDIR into a throwaway root and plays
+# on a private Xvfb; run as root (as in CI), the game runs as nobody. Skips (77) when a tool
+# is missing.
 set -euo pipefail
 build_dir="$1"
 for tool in Xvfb xdotool setpriv; do
@@ -145,6 +146,18 @@ save_table_from_dialog
 stop_game
 expect_default_table "$portable/zuhigh.dat"
 [ ! -e "$work/home2/.local/share/zumbra" ] || fail "the build folder's game made a user folder"
+
+echo "== the same copy, read-only to the player and without a table"
+rm "$portable/zuhigh.dat"
+chmod 555 "$portable"
+[ "$(id -u)" -ne 0 ] || chown root:root "$portable"
+players_folder "$work/home3"
+start_game "$portable/zumbra" "$work/home3"
+save_table_from_dialog
+stop_game
+expect_default_table "$work/home3/.local/share/zumbra/zuhigh.dat"
+[ ! -e "$portable/zuhigh.dat" ] || fail "the game wrote into its read-only folder"
+chmod 755 "$portable"
 
 [ "$failed" -eq 0 ] || { echo "-- the game's output:"; cat "$work/log"; }
 exit "$failed"

@@ -22,9 +22,9 @@ std::filesystem::path FindDataFolder(const std::filesystem::path& program_folder
 std::optional<std::filesystem::path> UserDataFolder(const char* xdg_data_home, const char* home);
 
 struct FolderFacts {
-  bool data_in_install = false;   // the data was found in the install's data folder
-  bool folder_writable = false;   // a new file can be made in the program's folder
-  bool table_writable = false;    // the program's folder holds a zuhigh.dat we may write
+  bool data_in_install = false;  // the data was found in the install's data folder
+  bool folder_writable = false;  // a new file can be made in the program's folder
+  bool table_writable = false;   // the program's folder holds a zuhigh.dat we may write
 };
 
 // True when the high-score table belongs beside the program. An installed program never

@@ -104,7 +104,8 @@ TEST(UserDataFolder, FollowsXdgDataHomeThenHome) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(UserDataFolder(c.xdg, c.home), c.expected)
-        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)") << " HOME=" << (c.home ? c.home : "(unset)");
+        << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
   }
 }
 
@@ -114,10 +115,10 @@ TEST(KeepTableBesideProgram, OnlyOutsideAnInstallAndWhereItCanBeWritten) {
     bool beside;
   };
   const Case cases[] = {
-      {{false, true, false}, true},   // a build folder
-      {{false, false, true}, true},   // a read-only portable folder with its own table
-      {{false, false, false}, false}, // a read-only folder without a table
-      {{true, true, true}, false},    // an install, even one its user could write into
+      {{false, true, false}, true},    // a build folder
+      {{false, false, true}, true},    // a read-only portable folder with its own table
+      {{false, false, false}, false},  // a read-only folder without a table
+      {{true, true, true}, false},     // an install, even one its user could write into
       {{true, false, false}, false},
   };
   for (const auto& c : cases) {

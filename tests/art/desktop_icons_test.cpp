@@ -16,8 +16,11 @@ TEST(art_DesktopIcons, EveryMapPixelBecomesOneSolidSquare) {
     int size;
     int factor;
   };
-  const Case cases[] = {{"DESKTOPICON16", 16, 1}, {"DESKTOPICON24", 24, 1}, {"MAINICON", 32, 1},
-                        {"DESKTOPICON24", 24, 2}, {"MAINICON", 32, 8}};
+  const Case cases[] = {{"DESKTOPICON16", 16, 1},
+                        {"DESKTOPICON24", 24, 1},
+                        {"MAINICON", 32, 1},
+                        {"DESKTOPICON24", 24, 2},
+                        {"MAINICON", 32, 8}};
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.map) + " x" + std::to_string(c.factor));
     const artc::ArtMap map = LoadMapOf(c.map);

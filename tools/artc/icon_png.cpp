@@ -58,7 +58,8 @@ void WriteEnlargedPng(const ArtMap& map, int factor, const std::string& path) {
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<png_const_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3);
+    auto* row =
+        reinterpret_cast<png_const_bytep>(rgb.data() + static_cast<std::size_t>(y) * width * 3);
     png_write_row(png, row);
   }
   png_write_end(png, nullptr);

@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 
 #ifndef ZUMBRA_VERSION
@@ -29,12 +30,22 @@ int ZoomFactor(const std::string& value) {
   return zoom;
 }
 
-const std::array<Option, 4>& Options() {
-  static const std::array<Option, 4> options{{
+// Start-up moves to the program's own folder, so a file named on the command line is made
+// absolute against the folder the program was started in.
+std::string AbsolutePath(const std::string& path) {
+  std::error_code error;
+  const auto absolute = std::filesystem::absolute(path, error);
+  return error ? path : absolute.string();
+}
+
+const std::array<Option, 5>& Options() {
+  static const std::array<Option, 5> options{{
       {"--zoom", "N", "show the window N times its size (1 to 4)",
        [](CommandLine& line, const std::string& value) { line.zoom = ZoomFactor(value); }},
       {"--fullscreen", nullptr, "fill the screen (F11 or Escape leaves it)",
        [](CommandLine& line, const std::string&) { line.full_screen = true; }},
+      {"--replay", "FILE", "watch the replay FILE (.zrp) after start-up",
+       [](CommandLine& line, const std::string& value) { line.replay = AbsolutePath(value); }},
       {"--help", nullptr, "print this help and exit",
        [](CommandLine& line, const std::string&) { line.help = true; }},
       {"--version", nullptr, "print the version and exit",

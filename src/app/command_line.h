@@ -12,6 +12,7 @@ namespace zumbra::app {
 struct CommandLine {
   std::optional<int> zoom;  // --zoom N, 1 to 4
   bool full_screen = false; // --fullscreen
+  std::optional<std::string> replay;  // --replay FILE, absolute
   bool help = false;        // --help
   bool version = false;     // --version
 };

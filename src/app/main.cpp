@@ -37,5 +37,8 @@ int main(int argc, char** argv) {
   space_frm.Modes().ShowAsChosen();
   // Without a window manager nobody else hands the new window the focus.
   space_frm.activateWindow();
+  if (command_line.replay) {
+    space_frm.WatchReplayWhenActive(QString::fromStdString(*command_line.replay));
+  }
   return QApplication::exec();
 }

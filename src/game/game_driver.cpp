@@ -97,7 +97,7 @@ void GameDriver::Watch(Replay replay) {
     throw ReplayError("This replay was recorded on a playfield of " +
                       std::to_string(replay.width) + " x " + std::to_string(replay.height) +
                       " pixels, not " + std::to_string(game_.PlayfieldWidth()) + " x " +
-                      std::to_string(game_.PlayfieldHeight()) + ".");
+                      std::to_string(game_.PlayfieldHeight()));
   }
   FinishRecording();
   watched_ = std::move(replay);

@@ -19,7 +19,10 @@
 namespace zumbra::app::testing {
 
 struct Windows {
-  explicit Windows(QString help_file = ZUMBRA_HELP_FILE) {
+  // `fill_folder` may put files into the private folder before the first activation.
+  explicit Windows(QString help_file = ZUMBRA_HELP_FILE,
+                   const std::function<void(const QString&)>& fill_folder = {}) {
+    if (fill_folder) fill_folder(folder.path());
     QDir::setCurrent(folder.path());
     space_frm = std::make_unique<TSpaceFrm>(random, help_file);
     high_scores = std::make_unique<scores::THighScores>(space_frm.get());

@@ -21,9 +21,12 @@
 namespace zumbra::app::testing {
 
 struct Windows {
-  // shared_folder: a current and settings folder the caller keeps, to meet its files again.
-  explicit Windows(QString help_file = ZUMBRA_HELP_FILE, QString shared_folder = {}) {
+  // shared_folder: a current and settings folder the caller keeps, to meet its files again;
+  // fill_folder may put files into the current folder before the first activation.
+  explicit Windows(QString help_file = ZUMBRA_HELP_FILE, QString shared_folder = {},
+                   const std::function<void(const QString&)>& fill_folder = {}) {
     const QString home = shared_folder.isEmpty() ? folder.path() : shared_folder;
+    if (fill_folder) fill_folder(home);
     QDir::setCurrent(home);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
     space_frm = std::make_unique<TSpaceFrm>(random, help_file);

@@ -68,7 +68,9 @@ const Refusal kStateRefusals[] = {
     {"top_of_64_bits_unsigned", R"({"Score": 18446744073709551615})", "18446744073709551615"},
     {"top_of_64_bits_signed", R"({"CanX": 9223372036854775807})", "CanX\": 9223372036854775807"},
     {"bottom_of_64_bits", R"({"Score": -9223372036854775808})", "-9223372036854775808"},
-    {"past_64_bits", R"({"Score": 18446744073709551616})", "Score"},
+    {"past_64_bits", R"({"Score": 18446744073709551616})", "18446744073709551616 is outside"},
+    {"far_below_64_bits", R"({"CanX": -99999999999999999999999})", "-99999999999999999999999"},
+    {"a_fraction", R"({"CanX": 1.5})", "CanX"},
     {"unsigned_in_a_table", R"({"BeeKind": [18446744073709551615]})", "BeeKind[0]"},
     {"just_past_32_bits", R"({"Score": 2147483648})", "2147483648 is outside"},
 };

@@ -89,7 +89,7 @@ Command Parse(int argc, char** argv) {
       cmd.run.ticks = Number(flag, value, 0, zumbra::sim::kMaxTicks);
     } else if (flag == "--state") {
       std::ifstream in = OpenInput(flag, value);
-      cmd.run.state = nlohmann::json::parse(in, nullptr, false);
+      cmd.run.state = zumbra::sim::ParseState(in);
       if (cmd.run.state->is_discarded())
         throw UsageError{"--state: " + std::string(value) + " is not valid JSON"};
     } else if (flag == "--input") {

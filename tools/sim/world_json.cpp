@@ -97,6 +97,40 @@ constexpr CheckMark kCheckMarks[] = {{"Sound", &RecorderHost::sound_checked},
   throw StateError("state key \"" + key + "\": " + why);
 }
 
+// The document builder of the JSON library, except that an integer literal too large for 64
+// bits keeps its digits instead of becoming an approximate floating-point number.
+class StateSax {
+ public:
+  using json = nlohmann::json;
+  explicit StateSax(json& result) : dom_(result, false) {}
+
+  bool number_float(json::number_float_t value, const std::string& written) {
+    if (written.find_first_of(".eE") == std::string::npos) {
+      json::binary_t digits(std::vector<std::uint8_t>(written.begin(), written.end()));
+      return dom_.binary(digits);
+    }
+    return dom_.number_float(value, written);
+  }
+  bool null() { return dom_.null(); }
+  bool boolean(bool value) { return dom_.boolean(value); }
+  bool number_integer(json::number_integer_t value) { return dom_.number_integer(value); }
+  bool number_unsigned(json::number_unsigned_t value) { return dom_.number_unsigned(value); }
+  bool string(std::string& value) { return dom_.string(value); }
+  bool binary(json::binary_t& value) { return dom_.binary(value); }
+  bool start_object(std::size_t size) { return dom_.start_object(size); }
+  bool key(std::string& value) { return dom_.key(value); }
+  bool end_object() { return dom_.end_object(); }
+  bool start_array(std::size_t size) { return dom_.start_array(size); }
+  bool end_array() { return dom_.end_array(); }
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& last, const Exception& error) {
+    return dom_.parse_error(position, last, error);
+  }
+
+ private:
+  nlohmann::detail::json_sax_dom_parser<json> dom_;
+};
+
 // JSON keeps integers from 2^63 on as unsigned; they are compared as such, never wrapped.
 bool InRange(const nlohmann::json& v, const Field& f) {
   if (v.is_number_unsigned()) {
@@ -106,13 +140,18 @@ bool InRange(const nlohmann::json& v, const Field& f) {
   return value >= f.min && value <= f.max;
 }
 
+std::string RangeText(const Field& f) {
+  return " is outside " + std::to_string(f.min) + ".." + std::to_string(f.max);
+}
+
 std::int32_t CheckedInteger(const std::string& key, const nlohmann::json& v, const Field& f) {
+  if (v.is_binary()) {
+    Refuse(key, std::string(v.get_binary().begin(), v.get_binary().end()) + RangeText(f));
+  }
   if (!v.is_number_integer()) {
     Refuse(key, v.is_number() ? "expected an integer, not " + v.dump() : "expected an integer");
   }
-  if (!InRange(v, f)) {
-    Refuse(key, v.dump() + " is outside " + std::to_string(f.min) + ".." + std::to_string(f.max));
-  }
+  if (!InRange(v, f)) Refuse(key, v.dump() + RangeText(f));
   return static_cast<std::int32_t>(v.get<std::int64_t>());
 }
 
@@ -140,6 +179,14 @@ void ApplyField(const Field& f, const nlohmann::json& v, World& w) {
 }
 
 }  // namespace
+
+nlohmann::json ParseState(std::istream& in) {
+  nlohmann::json result;
+  StateSax sax(result);
+  if (!nlohmann::json::sax_parse(in, &sax))
+    return nlohmann::json(nlohmann::json::value_t::discarded);
+  return result;
+}
 
 nlohmann::ordered_json WorldToJson(const World& world, const RecorderHost& host) {
   World copy = world;

@@ -2,6 +2,7 @@
 // The world and the window's check marks as a JSON object keyed by the world's own names,
 // and the reverse: a state file that overwrites some of them, checked key by key.
 
+#include <istream>
 #include <stdexcept>
 #include <string>
 
@@ -17,6 +18,11 @@ class StateError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// Reads a state file's JSON; a discarded value when it is not JSON. An integer too large even
+// for 64 bits is kept as the digits written (as a binary value, which JSON text never makes),
+// so that its refusal can quote it.
+nlohmann::json ParseState(std::istream& in);
 
 // Every key, tables at full length, in the order the world declares them.
 nlohmann::ordered_json WorldToJson(const game::World& world, const RecorderHost& host);

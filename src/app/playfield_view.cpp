@@ -19,6 +19,15 @@ std::int16_t ClampToInt16(int value) {
                                                    std::numeric_limits<std::int16_t>::max()));
 }
 
+void DrawPausedCaption(QPainter& painter, const QRect& field) {
+  QFont font("Arial");
+  font.setPixelSize(24);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(field, Qt::AlignCenter, "Paused");
+}
+
 }  // namespace
 
 PlayfieldView::PlayfieldView(const gfx::Surface& surface, QWidget* parent)
@@ -44,6 +53,13 @@ void PlayfieldView::paintEvent(QPaintEvent*) {
   const QImage frame(reinterpret_cast<const uchar*>(surface_.Row(0)), surface_.Width(),
                      surface_.Height(), surface_.Width() * 4, QImage::Format_RGB32);
   painter.drawImage(0, 0, frame);
+  if (paused_) DrawPausedCaption(painter, rect());
+}
+
+void PlayfieldView::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
+  update();
 }
 
 void PlayfieldView::mouseMoveEvent(QMouseEvent* event) {

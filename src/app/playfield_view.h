@@ -23,6 +23,9 @@ class PlayfieldView : public QWidget {
   PlayfieldView(const gfx::Surface& surface, QWidget* parent);
 
   void SetMouseHandlers(MoveHandler on_move, PressHandler on_press);
+  // Writes "Paused" over the frozen playfield; the game's own frame is left as it is.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -33,6 +36,7 @@ class PlayfieldView : public QWidget {
   const gfx::Surface& surface_;
   MoveHandler on_move_;
   PressHandler on_press_;
+  bool paused_ = false;
 };
 
 }  // namespace zumbra::app

@@ -153,6 +153,7 @@ bool TSpaceFrm::PauseChecked() const {
 }
 void TSpaceFrm::SetPauseChecked(bool checked) {
   pause_->setChecked(checked);
+  imgSpace_view_->SetPaused(checked && game_.world.GameRunning);
 }
 bool TSpaceFrm::SoundChecked() const {
   return sound_item_->isChecked();

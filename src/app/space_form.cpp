@@ -57,6 +57,8 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   timer1_.setInterval(100);
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, [this] { game_.Timer1Timer(); });
+  // The cursor is held exactly while the timer runs; each tick also looks for a cursor let out.
+  connect(&timer1_, &QTimer::timeout, &confinement_, &CursorConfinement::KeepInside);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* shown_on = screen()) {
     move(shown_on->availableGeometry().center() - rect().center());

@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ void PlayfieldView::SetMouseHandlers(MoveHandler on_move, PressHandler on_press)
   on_press_ = std::move(on_press);
 }
 
-void PlayfieldView::paintEvent(QPaintEvent*) {
+void PlayfieldView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (surface_.Empty()) {
     painter.fillRect(rect(), Qt::black);
@@ -52,7 +53,9 @@ void PlayfieldView::paintEvent(QPaintEvent*) {
   }
   const QImage frame(reinterpret_cast<const uchar*>(surface_.Row(0)), surface_.Width(),
                      surface_.Height(), surface_.Width() * 4, QImage::Format_RGB32);
-  painter.drawImage(0, 0, frame);
+  // Only what changed: at a zoom every source pixel becomes a block, so scaling the whole
+  // frame for a few small rectangles would cost many times more.
+  for (const QRect& changed : event->region()) painter.drawImage(changed, frame, changed);
   if (paused_) DrawPausedCaption(painter, rect());
 }
 

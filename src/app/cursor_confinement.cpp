@@ -43,4 +43,8 @@ void CursorConfinement::Release() {
   if (fence_) fence_->Lower();
 }
 
+void CursorConfinement::KeepInside() {
+  if (confined_ && fence_) fence_->PullBackIfOutside();
+}
+
 }  // namespace zumbra::app

@@ -24,6 +24,8 @@ class CursorConfinement : public QObject {
   // hold does not follow a window that moves later.
   void Confine(const QRect& rect);
   void Release();
+  // Puts a cursor that a warp or an absolute device took outside back at the edge.
+  void KeepInside();
 
   bool Confined() const { return confined_; }
   QRect Rectangle() const { return rect_; }

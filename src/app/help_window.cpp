@@ -1,6 +1,8 @@
 #include "app/help_window.h"
 
 #include <QFile>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -20,13 +22,53 @@ HelpWindow::HelpWindow(QString help_file, QWidget* parent)
   // Links name other topics by number: <a href="2000">.
   connect(browser_, &QTextBrowser::anchorClicked, this,
           [this](const QUrl& link) { ShowContext(link.toString().toInt()); });
+  back_ = new QPushButton("&Back", this);
+  back_->setObjectName("HelpBack");
+  forward_ = new QPushButton("&Forward", this);
+  forward_->setObjectName("HelpForward");
+  auto* contents = new QPushButton("&Contents", this);
+  contents->setObjectName("HelpContents");
+  connect(back_, &QPushButton::clicked, this, &HelpWindow::Back);
+  connect(forward_, &QPushButton::clicked, this, &HelpWindow::Forward);
+  connect(contents, &QPushButton::clicked, this, [this] { ShowContext(kHelpContents); });
+  auto* buttons = new QHBoxLayout;
+  buttons->setContentsMargins(4, 4, 4, 0);
+  buttons->addWidget(contents);
+  buttons->addWidget(back_);
+  buttons->addWidget(forward_);
+  buttons->addStretch();
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  layout->addLayout(buttons);
   layout->addWidget(browser_);
+  UpdateButtons();
 }
 
 void HelpWindow::ShowContext(int context) {
+  if (!seen_.empty()) seen_.resize(at_ + 1);
+  seen_.push_back(context);
+  at_ = seen_.size() - 1;
+  Display(context);
+}
+
+void HelpWindow::Back() {
+  if (at_ == 0 || seen_.empty()) return;
+  Display(seen_[--at_]);
+}
+
+void HelpWindow::Forward() {
+  if (at_ + 1 >= seen_.size()) return;
+  Display(seen_[++at_]);
+}
+
+void HelpWindow::UpdateButtons() {
+  back_->setEnabled(at_ > 0);
+  forward_->setEnabled(at_ + 1 < seen_.size());
+}
+
+void HelpWindow::Display(int context) {
   current_ = context;
+  UpdateButtons();
   QFile file(help_file_);
   if (!file.open(QIODevice::ReadOnly)) {
     ShowPage("Help unavailable",

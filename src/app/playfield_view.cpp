@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -17,6 +18,15 @@ namespace {
 std::int16_t ClampToInt16(int value) {
   return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
                                                    std::numeric_limits<std::int16_t>::max()));
+}
+
+void DrawPausedCaption(QPainter& painter, const QRect& field) {
+  QFont font("Arial");
+  font.setPixelSize(24);
+  font.setBold(true);
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(field, Qt::AlignCenter, "Paused");
 }
 
 }  // namespace
@@ -35,7 +45,7 @@ void PlayfieldView::SetMouseHandlers(MoveHandler on_move, PressHandler on_press)
   on_press_ = std::move(on_press);
 }
 
-void PlayfieldView::paintEvent(QPaintEvent*) {
+void PlayfieldView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (surface_.Empty()) {
     painter.fillRect(rect(), Qt::black);
@@ -43,15 +53,24 @@ void PlayfieldView::paintEvent(QPaintEvent*) {
   }
   const QImage frame(reinterpret_cast<const uchar*>(surface_.Row(0)), surface_.Width(),
                      surface_.Height(), surface_.Width() * 4, QImage::Format_RGB32);
-  painter.drawImage(0, 0, frame);
+  // Only what changed: at a zoom every source pixel becomes a block, so scaling the whole
+  // frame for a few small rectangles would cost many times more.
+  for (const QRect& changed : event->region()) painter.drawImage(changed, frame, changed);
   if (!overlay_.isEmpty()) {
     painter.setPen(QColor(255, 255, 0));
     painter.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignTop | Qt::AlignRight, overlay_);
   }
+  if (paused_) DrawPausedCaption(painter, rect());
 }
 
 void PlayfieldView::SetOverlay(const QString& text) {
   overlay_ = text;
+  update();
+}
+
+void PlayfieldView::SetPaused(bool paused) {
+  if (paused == paused_) return;
+  paused_ = paused;
   update();
 }
 

@@ -27,6 +27,9 @@ class PlayfieldView : public QWidget {
   // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
   void SetOverlay(const QString& text);
   const QString& Overlay() const { return overlay_; }
+  // Writes "Paused" over the frozen playfield; the game's own frame is left as it is.
+  void SetPaused(bool paused);
+  bool Paused() const { return paused_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -38,6 +41,7 @@ class PlayfieldView : public QWidget {
   MoveHandler on_move_;
   PressHandler on_press_;
   QString overlay_;
+  bool paused_ = false;
 };
 
 }  // namespace zumbra::app

@@ -60,6 +60,8 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, [this] { TimerTick(); });
   driver_.SetRecorder(&recorder_, &replay_files_);
+  // The cursor is held exactly while the timer runs; each tick also looks for a cursor let out.
+  connect(&timer1_, &QTimer::timeout, &confinement_, &CursorConfinement::KeepInside);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* shown_on = screen()) {
     move(shown_on->availableGeometry().center() - rect().center());
@@ -164,6 +166,7 @@ bool TSpaceFrm::PauseChecked() const {
 }
 void TSpaceFrm::SetPauseChecked(bool checked) {
   pause_->setChecked(checked);
+  imgSpace_view_->SetPaused(checked && game_.world.GameRunning);
 }
 bool TSpaceFrm::SoundChecked() const {
   return sound_item_->isChecked();

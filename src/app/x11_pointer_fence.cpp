@@ -17,10 +17,6 @@ struct X11PointerFence::Connection {
 
 namespace {
 
-// How often a pointer that jumped the fence is looked for: a round trip this often costs
-// nothing measurable, and the pointer is back before the player notices.
-constexpr int kWatchIntervalMs = 20;
-
 struct Edge {
   int x1, y1, x2, y2;
   std::uint32_t allowed;  // the direction that crosses it inwards
@@ -70,10 +66,7 @@ std::unique_ptr<X11PointerFence> X11PointerFence::ForThisApplication() {
 }
 
 X11PointerFence::X11PointerFence(std::unique_ptr<Connection> connection)
-    : connection_(std::move(connection)) {
-  watch_.setInterval(kWatchIntervalMs);
-  connect(&watch_, &QTimer::timeout, this, &X11PointerFence::PullBackIfOutside);
-}
+    : connection_(std::move(connection)) {}
 
 X11PointerFence::~X11PointerFence() {
   Lower();
@@ -93,13 +86,11 @@ void X11PointerFence::Raise(const QRect& rect) {
   }
   raised_ = true;
   PullBackIfOutside();
-  watch_.start();
 }
 
 void X11PointerFence::Lower() {
   if (!raised_) return;
   raised_ = false;
-  watch_.stop();
   for (std::uint32_t& barrier : barriers_) {
     xcb_xfixes_delete_pointer_barrier(connection_->xcb, barrier);
     barrier = 0;
@@ -108,6 +99,7 @@ void X11PointerFence::Lower() {
 }
 
 void X11PointerFence::PullBackIfOutside() {
+  if (!raised_) return;
   xcb_connection_t* xcb = connection_->xcb;
   auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, connection_->root), nullptr);
   if (!reply) return;

@@ -6,12 +6,11 @@
 // never leaves the pointer held.
 //
 // Barriers stop only relative motion. Warps by other programs (or our own) and absolute devices
-// such as tablets go through them; a watch looks for the pointer outside while the fence stands
-// and pulls it back to the nearest edge.
+// such as tablets go through them; PullBackIfOutside, called at every game tick while the
+// fence stands, finds such a pointer and puts it back at the nearest edge. Riding on the tick
+// costs no wake-up of its own.
 
-#include <QObject>
 #include <QRect>
-#include <QTimer>
 
 #include <array>
 #include <cstdint>
@@ -19,7 +18,7 @@
 
 namespace zumbra::app {
 
-class X11PointerFence : public QObject {
+class X11PointerFence {
  public:
   // The fence for this application's X connection, or null when it does not run on X11 or the
   // server has no pointer barriers.
@@ -27,21 +26,21 @@ class X11PointerFence : public QObject {
 
   X11PointerFence(const X11PointerFence&) = delete;
   X11PointerFence& operator=(const X11PointerFence&) = delete;
-  ~X11PointerFence() override;
+  ~X11PointerFence();
 
   // Fences the pointer into rect (native screen pixels) and pulls it in when it is outside.
   void Raise(const QRect& rect);
   void Lower();
   bool Raised() const { return raised_; }
+  // One round trip: where is the pointer, and is it inside?
+  void PullBackIfOutside();
 
  private:
   struct Connection;
   explicit X11PointerFence(std::unique_ptr<Connection> connection);
-  void PullBackIfOutside();
 
   std::unique_ptr<Connection> connection_;
   std::array<std::uint32_t, 4> barriers_{};
-  QTimer watch_;
   QRect rect_;
   bool raised_ = false;
 };

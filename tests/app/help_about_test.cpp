@@ -1,6 +1,6 @@
 // Help and About: F1 and Help Topics show the contents, F1 over a highlighted menu item shows
-// that item's topic, a missing help file is told in the help window only, and the About box
-// carries its texts within their labels.
+// that item's topic, Back, Forward and Contents walk the topics seen, a missing help file is
+// told in the help window only, and the About box carries its texts within their labels.
 
 #include <QAction>
 #include <QLabel>
@@ -23,6 +23,7 @@ class HelpAboutTest : public QObject {
   void f1OverAMenuItemShowsItsTopic_data();
   void f1OverAMenuItemShowsItsTopic();
   void linksLeadToOtherTopics();
+  void backForwardAndContentsWalkTheTopicsSeen();
   void aMissingHelpFileIsToldInTheHelpWindow();
   void aboutBoxLayout_data();
   void aboutBoxLayout();
@@ -77,6 +78,34 @@ void HelpAboutTest::linksLeadToOtherTopics() {
   QVERIFY(help.Text().contains("Playing the game"));
   help.ShowContext(3000);
   QVERIFY(help.Text().contains("5000"));
+}
+
+void HelpAboutTest::backForwardAndContentsWalkTheTopicsSeen() {
+  Windows windows;
+  auto& help = windows.space_frm->Help();
+  auto* back = help.findChild<QPushButton*>("HelpBack");
+  auto* forward = help.findChild<QPushButton*>("HelpForward");
+  auto* contents = help.findChild<QPushButton*>("HelpContents");
+  help.ShowContext(2000);
+  QVERIFY(!back->isEnabled());
+  QVERIFY(!forward->isEnabled());
+  help.ShowContext(3000);
+  help.ShowContext(4000);
+  back->click();
+  QCOMPARE(help.CurrentContext(), 3000);
+  back->click();
+  QCOMPARE(help.CurrentContext(), 2000);
+  QVERIFY(!back->isEnabled());
+  forward->click();
+  QCOMPARE(help.CurrentContext(), 3000);
+  QVERIFY(forward->isEnabled());
+  // A new topic after going back forgets the ones ahead.
+  contents->click();
+  QCOMPARE(help.CurrentContext(), 1);
+  QVERIFY(help.Text().contains("Contents"));
+  QVERIFY(!forward->isEnabled());
+  back->click();
+  QCOMPARE(help.CurrentContext(), 3000);
 }
 
 void HelpAboutTest::aMissingHelpFileIsToldInTheHelpWindow() {

@@ -11,6 +11,7 @@
 
 #include "app/help_window.h"
 #include "app/playfield_view.h"
+#include "gfx/surface.h"
 #include "window_fixture.h"
 
 using zumbra::app::testing::WhenModalOpens;
@@ -31,6 +32,7 @@ class MainWindowTest : public QObject {
   void newGameStartsTicksAndConfines();
   void pauseStopsAndResumesTheTicks();
   void pauseWithNoGameRunsTheGameOverAtOnce();
+  void pausedGameSaysSoOverTheFrozenField();
   void aboutDuringAGameLetsTheGameGoOn();
   void closingDuringAGameStopsEverything();
 };
@@ -210,6 +212,39 @@ void MainWindowTest::pauseStopsAndResumesTheTicks() {
   QVERIFY(!pause->isChecked());
   QVERIFY(frm.Timer1().isActive());
   QVERIFY(frm.Confinement().Confined());
+}
+
+void MainWindowTest::pausedGameSaysSoOverTheFrozenField() {
+  Windows windows;
+  auto& frm = *windows.space_frm;
+  auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");
+  const auto white_in_the_middle = [view] {
+    const QImage shown = view->grab().toImage();
+    const QRect middle(shown.width() / 2 - 40, shown.height() / 2 - 15, 80, 30);
+    for (int y = middle.top(); y <= middle.bottom(); ++y) {
+      for (int x = middle.left(); x <= middle.right(); ++x) {
+        if (shown.pixel(x, y) == qRgb(255, 255, 255)) return true;
+      }
+    }
+    return false;
+  };
+  frm.Game().PauseClick();
+  QVERIFY2(!view->Paused(), "no game, nothing paused to tell about");
+
+  frm.NewClick();
+  QVERIFY(!white_in_the_middle());
+  frm.Game().PauseClick();
+  QVERIFY(view->Paused());
+  const zumbra::gfx::Surface frozen = frm.Playfield();
+  QVERIFY(white_in_the_middle());
+  for (int y = 0; y < frozen.Height(); ++y) {
+    for (int x = 0; x < frozen.Width(); ++x) {
+      if (frm.Playfield().PixelAt(x, y) != frozen.PixelAt(x, y)) QFAIL("the game's frame changed");
+    }
+  }
+  frm.Game().PauseClick();
+  QVERIFY(!view->Paused());
+  QVERIFY(!white_in_the_middle());
 }
 
 void MainWindowTest::pauseWithNoGameRunsTheGameOverAtOnce() {

@@ -2,8 +2,10 @@
 // score the window showed and refuses once an input is changed; watching a replay reaches its
 // recorded score, holds no cursor and never touches the high-score file.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -231,6 +233,36 @@ class ReplayWindowTest : public QObject {
     QTRY_COMPARE(errors, QStringList{"This replay does not match the game: the world differs "
                                      "from the recording at tick 3."});
     QVERIFY(!windows.world().GameRunning);
+  }
+
+  void theGameMenuSavesTheLastGameAndWatchesAFile() {
+    Windows windows;
+    QVERIFY(windows.active);
+    auto* save = windows.space_frm->findChild<QAction*>("SaveReplay");
+    auto* watch = windows.space_frm->findChild<QAction*>("WatchReplay");
+    QVERIFY(save && watch);
+    QCOMPARE(save->text(), QString("Save &Replay As..."));
+    QCOMPARE(watch->text(), QString("&Watch Replay..."));
+    PlayScripted(windows, 30);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+
+    QString answer = QDir::current().filePath("kept.zrp");
+    QStringList opened_in;
+    auto choose = WhenModalOpens([&answer, &opened_in](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        opened_in << dialog->directory().absolutePath();
+        dialog->selectFile(answer);
+        static_cast<QDialog*>(dialog)->accept();  // runs the file dialog's own accept
+      }
+      return true;
+    });
+    windows.space_frm->SaveReplayClick();
+    QCOMPARE(ReadAll("kept.zrp"), ReadAll("last.zrp"));
+    answer = ZUMBRA_GOLDEN_REPLAY;
+    windows.space_frm->WatchReplayClick();
+    QVERIFY(windows.space_frm->Driver().Watching());
+    QCOMPARE(opened_in, QStringList(2, QDir::currentPath()));
   }
 
   void aDamagedFileChangesNothing() {

@@ -192,6 +192,14 @@ class ReplayWindowTest : public QObject {
     QVERIFY2(kept[0].endsWith(QString("_%1.zrp").arg(windows.world().Score)), qPrintable(kept[0]));
     QCOMPARE(ReadAll("replays/" + kept[0]), ReadAll("last.zrp"));
     QCOMPARE(ReplayThroughSim("last.zrp").status, 0);
+
+    // Pause twice runs the game over again; the next game must not inherit its place.
+    windows.space_frm->Driver().Pause();
+    windows.space_frm->Driver().Pause();
+    windows.space_frm->Driver().Tick();
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QCOMPARE(QDir("replays").entryList({"*.zrp"}).size(), 1);
   }
 
   void aReplayThatCannotBeWrittenIsSkipped() {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ TEST(CommandLineTest, NoArgumentsIsAPlainStart) {
   EXPECT_FALSE(line.full_screen);
   EXPECT_FALSE(line.help);
   EXPECT_FALSE(line.version);
+  EXPECT_FALSE(line.replay.has_value());
 }
 
 TEST(CommandLineTest, EveryOptionIsTaken) {
@@ -26,6 +28,14 @@ TEST(CommandLineTest, EveryOptionIsTaken) {
   EXPECT_TRUE(line.help);
   EXPECT_TRUE(line.version);
   EXPECT_EQ(ParseCommandLine({"--zoom=2"}).zoom, 2);
+}
+
+// Start-up moves to the program's own folder, so the file is named against the folder the
+// program was started in.
+TEST(CommandLineTest, AReplayFileIsTakenFromTheStartingFolder) {
+  EXPECT_EQ(ParseCommandLine({"--replay", "games/best.zrp"}).replay,
+            (std::filesystem::current_path() / "games/best.zrp").string());
+  EXPECT_EQ(ParseCommandLine({"--replay=/tmp/a.zrp"}).replay, "/tmp/a.zrp");
 }
 
 struct BadLine {
@@ -51,13 +61,14 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--zoom", "5"}, "--zoom takes 1, 2, 3 or 4, not \"5\""},
                       BadLine{{"--zoom", "2x"}, "--zoom takes 1, 2, 3 or 4, not \"2x\""},
                       BadLine{{"--zoom=-1"}, "--zoom takes 1, 2, 3 or 4, not \"-1\""},
+                      BadLine{{"--replay"}, "--replay needs a value"},
                       BadLine{{"--fullscreen=yes"}, "--fullscreen takes no value"},
                       BadLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
                       BadLine{{"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}));
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
   const std::string help = CommandLineHelp();
-  for (const char* option : {"--zoom N", "--fullscreen", "--help", "--version"}) {
+  for (const char* option : {"--zoom N", "--fullscreen", "--replay FILE", "--help", "--version"}) {
     EXPECT_NE(help.find(option), std::string::npos) << option;
   }
 }

@@ -1,6 +1,7 @@
 #include "app/cursor_confinement.h"
 
 #include <QDebug>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -21,6 +22,9 @@ QRect ToNativePixels(const QRect& rect) {
 
 CursorConfinement::CursorConfinement(QObject* parent)
     : QObject(parent), fence_(X11PointerFence::ForThisApplication()) {
+  // A cursor that jumps out over the window leaves it at once; looking then, not only at the
+  // next tick, brings it back before the player sees it gone.
+  if (fence_ && parent) parent->installEventFilter(this);
   if (!fence_) {
     qInfo("zumbra: no cursor confinement on the '%s' platform; the cursor stays free",
           qPrintable(QGuiApplication::platformName()));
@@ -41,6 +45,11 @@ void CursorConfinement::Release() {
   if (!confined_) return;
   confined_ = false;
   if (fence_) fence_->Lower();
+}
+
+bool CursorConfinement::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Leave) KeepInside();
+  return QObject::eventFilter(watched, event);
 }
 
 void CursorConfinement::KeepInside() {

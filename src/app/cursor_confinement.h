@@ -32,6 +32,9 @@ class CursorConfinement : public QObject {
   // True when the platform really holds the cursor (X11).
   bool Native() const { return fence_ != nullptr; }
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   std::unique_ptr<X11PointerFence> fence_;
   bool confined_ = false;

@@ -32,6 +32,7 @@ void PreferX11UnderWayland() {
 }
 
 int RoundedUsersFactor() {
+  UsersFactorText().clear();
   if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) return 1;
   UsersFactorText() = qgetenv("QT_SCALE_FACTOR").toStdString();
   bool number = false;

@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,17 @@ void JumpTo(Jumper jumper, QPoint to, OtherClient& other) {
       QGuiApplication::sync();
       break;
   }
+}
+
+// A modal window that a missed click leaves open would hold the test in its loop for ever:
+// after a while it is closed, and the test fails on what it waited for instead.
+void CloseIfStillOpenLater(QWidget* modal) {
+  QTimer::singleShot(10000, modal, [modal] { modal->close(); });
+}
+
+// A click on a window the window manager has not yet shown and activated goes astray.
+bool ReadyForClicks(QWidget* window) {
+  return QTest::qWaitForWindowActive(window) && QTest::qWaitForWindowExposed(window);
 }
 
 // The window manager acts on a press only once it has seen it: a real hand is never faster.
@@ -277,6 +289,8 @@ void ConfinementX11Test::menusAndDialogsTakeClicksWhileHeld() {
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (modal != windows.about_box.get()) return true;
     about_opened = true;
+    CloseIfStillOpenLater(modal);
+    if (!ReadyForClicks(modal)) return false;
     PressAndRelease(ButtonCentre(modal->findChild<QPushButton*>("OKButton")));
     return false;
   });
@@ -284,6 +298,7 @@ void ConfinementX11Test::menusAndDialogsTakeClicksWhileHeld() {
   PressAndRelease(help->mapToGlobal(help->actionGeometry(about).center()));
   QTRY_VERIFY2(about_opened, "a click on the menu item opens the About box");
   QTRY_VERIFY2(!windows.about_box->isVisible(), "a click on OK closes the About box");
+  QCOMPARE(windows.about_box->result(), int{QDialog::Accepted});
 
   other.WarpTo(ScreenCorner(false));
   QTRY_VERIFY2(held.contains(other.Pointer()), "still held after the menu and the box");
@@ -317,16 +332,22 @@ void ConfinementX11Test::gameOverBoxTakesAClick() {
   windows.world().CansLeft = 0;
   windows.world().Score = 0;
   bool opened = false;
+  bool ok_clicked = false;
   QPointer<QWidget> box;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (modal->objectName() != "GameOverBox") return true;
     opened = true;
     box = modal;
+    QObject::connect(qobject_cast<QMessageBox*>(modal), &QMessageBox::buttonClicked,
+                     [&ok_clicked] { ok_clicked = true; });
+    CloseIfStillOpenLater(modal);
+    if (!ReadyForClicks(modal)) return false;
     PressAndRelease(ButtonCentre(qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Ok)));
     return false;
   });
   QTRY_VERIFY(opened);
   QTRY_VERIFY2(!box, "a click on OK closes the game-over box");
+  QVERIFY(ok_clicked);
 }
 
 void ConfinementX11Test::freedOnClose() {

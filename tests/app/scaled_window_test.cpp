@@ -53,6 +53,40 @@ QRect NativeRect(const QWidget* window) {
   return rect;
 }
 
+// The window manager's frame around a window of ours: the window it was reparented into.
+QRect NativeFrame(const QWidget* window) {
+  xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+  xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
+  for (;;) {
+    auto* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, frame), nullptr);
+    const xcb_window_t parent = tree ? tree->parent : root;
+    std::free(tree);
+    if (parent == root) break;
+    frame = parent;
+  }
+  QRect rect;
+  auto* geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, frame), nullptr);
+  if (geometry) {
+    const int border = geometry->border_width;
+    rect = QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                 geometry->height + 2 * border);
+  }
+  std::free(geometry);
+  xcb_disconnect(xcb);
+  return rect;
+}
+
+QPoint NativePointer() {
+  xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+  auto* reply = xcb_query_pointer_reply(xcb, xcb_query_pointer(xcb, root), nullptr);
+  const QPoint at = reply ? QPoint(reply->root_x, reply->root_y) : QPoint(-1, -1);
+  std::free(reply);
+  xcb_disconnect(xcb);
+  return at;
+}
+
 QWidget* Playfield(Windows& windows) {
   return windows.find<QWidget>("imgSpace");
 }
@@ -86,6 +120,7 @@ class ZoomTest : public QObject {
  private slots:
   void windowIsThreeTimesItsSize();
   void mousePositionsMeanTheSamePlayfieldPoints();
+  void cursorIsHeldInTheScaledWindow();
 };
 
 void ZoomTest::windowIsThreeTimesItsSize() {
@@ -109,6 +144,31 @@ void ZoomTest::mousePositionsMeanTheSamePlayfieldPoints() {
       QTRY_COMPARE(windows.world().CanX, x);
     }
   }
+}
+
+void ZoomTest::cursorIsHeldInTheScaledWindow() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows.space_frm->frameGeometry() != windows.space_frm->geometry();
+  }));
+  const QRect frame = NativeFrame(windows.space_frm.get());
+  windows.space_frm->NewClick();
+  const QPoint centre = frame.center();
+  // Qt knows the frame only to a whole unscaled pixel: the hold may miss it by under 3 pixels.
+  const auto stops_near = [&](QPoint motion, int edge, bool vertical) {
+    Xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y())});
+    Xdotool({"mousemove_relative", "--", QString::number(motion.x()),
+             QString::number(motion.y())});
+    const QPoint at = NativePointer();
+    const int stopped = vertical ? at.x() : at.y();
+    if (qAbs(stopped - edge) >= 3) qWarning() << "stopped at" << at << "edge" << edge;
+    return qAbs(stopped - edge) < 3;
+  };
+  QVERIFY(stops_near({-3000, 0}, frame.left(), true));
+  QVERIFY(stops_near({3000, 0}, frame.right(), true));
+  QVERIFY(stops_near({0, -3000}, frame.top(), false));
+  QVERIFY(stops_near({0, 3000}, frame.bottom(), false));
 }
 
 class FullScreenTest : public QObject {

@@ -1,0 +1,46 @@
+#include "web/page_session.h"
+
+#include <algorithm>
+
+#include "gfx/bitmap_resource.h"
+
+namespace zumbra::web {
+
+PageSession::PageSession(std::uint64_t seed)
+    : random(seed), rgba_(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight * 4, 0) {}
+
+void PageSession::Activate() {
+  sprites.Create(gfx::EmbeddedResources());
+  game.Activate();
+}
+
+void PageSession::CopyChangedPixels() {
+  if (host.WholeChanged()) {
+    CopyRect(0, 0, kPlayfieldWidth, kPlayfieldHeight);
+    return;
+  }
+  for (const game::PlayfieldRect& r : host.ChangedRects()) {
+    CopyRect(r.left, r.top, r.width, r.height);
+  }
+}
+
+// Surface pixels are 0xFFRRGGBB words; the canvas wants the bytes R, G, B, A.
+void PageSession::CopyRect(int left, int top, int width, int height) {
+  const int x0 = std::max(left, 0);
+  const int y0 = std::max(top, 0);
+  const int x1 = std::min(left + width, kPlayfieldWidth);
+  const int y1 = std::min(top + height, kPlayfieldHeight);
+  for (int y = y0; y < y1; ++y) {
+    const gfx::Pixel* from = imgSpace.Row(y);
+    std::uint8_t* to = rgba_.data() + (static_cast<std::size_t>(y) * kPlayfieldWidth + x0) * 4;
+    for (int x = x0; x < x1; ++x) {
+      const gfx::Pixel p = from[x];
+      *to++ = static_cast<std::uint8_t>(p >> 16);
+      *to++ = static_cast<std::uint8_t>(p >> 8);
+      *to++ = static_cast<std::uint8_t>(p);
+      *to++ = 0xFF;
+    }
+  }
+}
+
+}  // namespace zumbra::web

@@ -1,0 +1,56 @@
+// The menu bar: a title opens its menu, an item runs its command and closes it, check marks
+// live on the items. Sound and Music report their marks to the core, which reads them.
+const $ = (id) => document.getElementById(id);
+
+export class Menu {
+  constructor(run) {
+    this.run = run;
+    this.onChecks = () => {};
+    this.menus = [...document.querySelectorAll("#MainMenu1 .menu")];
+    for (const menu of this.menus) {
+      menu.querySelector(".menutitle").addEventListener("click", () => this.toggle(menu));
+      for (const item of menu.querySelectorAll(".items button")) {
+        item.addEventListener("click", () => {
+          this.closeAll();
+          this.run(item.id);
+        });
+      }
+      menu.addEventListener("mouseenter", () => {
+        if (this.openMenu() && this.openMenu() !== menu) this.toggle(menu);
+      });
+    }
+    document.addEventListener("pointerdown", (e) => {
+      if (!e.target.closest("#MainMenu1")) this.closeAll();
+    });
+  }
+
+  openMenu() { return this.menus.find((m) => m.classList.contains("open")) ?? null; }
+
+  toggle(menu) {
+    const opening = !menu.classList.contains("open");
+    this.closeAll();
+    if (opening) menu.classList.add("open");
+  }
+
+  closeAll() { for (const m of this.menus) m.classList.remove("open"); }
+
+  // The help context of the open menu, or of its highlighted item.
+  openHelpContext() {
+    const menu = this.openMenu();
+    if (!menu) return null;
+    const item = menu.querySelector(".items button:hover, .items button:focus");
+    if (item && item.id === "About") return 1000;
+    return Number(menu.dataset.help);
+  }
+
+  isChecked(id) { return $(id).classList.contains("checked"); }
+  setChecked(id, checked) { $(id).classList.toggle("checked", checked); }
+
+  get soundChecked() { return this.isChecked("Sound"); }
+  get musicChecked() { return this.isChecked("Music"); }
+  setChecks(sound, music) {
+    this.setChecked("Sound", sound);
+    this.setChecked("Music", music);
+    this.onChecks(sound, music);
+  }
+}

@@ -44,6 +44,15 @@ void PlayfieldView::paintEvent(QPaintEvent*) {
   const QImage frame(reinterpret_cast<const uchar*>(surface_.Row(0)), surface_.Width(),
                      surface_.Height(), surface_.Width() * 4, QImage::Format_RGB32);
   painter.drawImage(0, 0, frame);
+  if (!overlay_.isEmpty()) {
+    painter.setPen(QColor(255, 255, 0));
+    painter.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignTop | Qt::AlignRight, overlay_);
+  }
+}
+
+void PlayfieldView::SetOverlay(const QString& text) {
+  overlay_ = text;
+  update();
 }
 
 void PlayfieldView::mouseMoveEvent(QMouseEvent* event) {

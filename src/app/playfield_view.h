@@ -1,6 +1,7 @@
 #pragma once
 // imgSpace: shows the playfield surface pixel for pixel and reports the mouse over it.
 
+#include <QString>
 #include <QWidget>
 
 #include <cstdint>
@@ -23,6 +24,9 @@ class PlayfieldView : public QWidget {
   PlayfieldView(const gfx::Surface& surface, QWidget* parent);
 
   void SetMouseHandlers(MoveHandler on_move, PressHandler on_press);
+  // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
+  void SetOverlay(const QString& text);
+  const QString& Overlay() const { return overlay_; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -33,6 +37,7 @@ class PlayfieldView : public QWidget {
   const gfx::Surface& surface_;
   MoveHandler on_move_;
   PressHandler on_press_;
+  QString overlay_;
 };
 
 }  // namespace zumbra::app

@@ -19,6 +19,7 @@
 #include "gfx/bitmap_resource.h"
 #include "scores/game_over_check.h"
 #include "scores/high_scores_dialog.h"
+#include "scores/placement.h"
 
 namespace zumbra::app {
 namespace {
@@ -41,6 +42,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
     : QMainWindow(parent),
       imgSpace_(kPlayfieldWidth, kPlayfieldHeight),
       game_(*this, random, sprites_, imgWork_, imgSpace_),
+      driver_(game_, *this, random),
       sound_(std::make_unique<sound::SoundSystem>(*this, game_.world.SoundAvailable, this)),
       confinement_(this),
       help_(new HelpWindow(std::move(help_file), this)) {
@@ -55,7 +57,8 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   BuildMenus();
   timer1_.setInterval(100);
   timer1_.setTimerType(Qt::PreciseTimer);
-  connect(&timer1_, &QTimer::timeout, this, [this] { game_.Timer1Timer(); });
+  connect(&timer1_, &QTimer::timeout, this, [this] { TimerTick(); });
+  driver_.SetRecorder(&recorder_, &replay_files_);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
   if (const QScreen* shown_on = screen()) {
     move(shown_on->availableGeometry().center() - rect().center());
@@ -72,7 +75,9 @@ void TSpaceFrm::AttachDialogs(scores::THighScores& high_scores, TAboutBox& about
 
 void TSpaceFrm::FormCreate() {
   hook_ = new KeyboardHook(
-      [this](std::uint16_t message, std::uint16_t key) { return game_.AppMessage(message, key); },
+      [this](std::uint16_t message, std::uint16_t key) {
+        return message == game::WM_KEYDOWN && driver_.KeyDown(key);
+      },
       [this](int context) { ShowHelpContext(context); }, this);
   qApp->installEventFilter(hook_);
 }
@@ -93,6 +98,10 @@ void TSpaceFrm::FormActivate() {
   sprites_.Create(gfx::EmbeddedResources());
   game_.Activate();
   FocusNewGame();
+  if (!pending_replay_.isEmpty()) {
+    QTimer::singleShot(0, this, [this, path = pending_replay_] { WatchReplayFile(path); });
+    pending_replay_.clear();
+  }
 }
 
 void TSpaceFrm::closeEvent(QCloseEvent* event) {
@@ -102,6 +111,7 @@ void TSpaceFrm::closeEvent(QCloseEvent* event) {
 
 void TSpaceFrm::FormClose() {
   SetTimerEnabled(false);
+  driver_.EndRecording();
   ReleaseCursor();
   sound_->CloseMediaPlayers();
   sprites_.Destroy();
@@ -110,12 +120,13 @@ void TSpaceFrm::FormClose() {
 void TSpaceFrm::keyReleaseEvent(QKeyEvent* event) {
   // Only while the window itself, not one of its controls, holds the focus.
   const QWidget* focused = QApplication::focusWidget();
-  if (focused == nullptr || focused == this) game_.FormKeyUp();
+  if (focused == nullptr || focused == this) driver_.KeyUp();
   QMainWindow::keyReleaseEvent(event);
 }
 
 void TSpaceFrm::NewClick() {
-  game_.NewGame();
+  driver_.NewGame();
+  imgSpace_view_->SetOverlay(QString());
 }
 
 void TSpaceFrm::HighClick() {
@@ -177,6 +188,8 @@ void TSpaceFrm::StopMusic() {
 }
 
 void TSpaceFrm::ConfineCursor() {
+  // Watching a replay leaves the mouse to the watcher.
+  if (driver_.Watching()) return;
   confinement_.Confine(frameGeometry());
 }
 void TSpaceFrm::ReleaseCursor() {
@@ -207,7 +220,10 @@ void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
 }
 
 void TSpaceFrm::CheckHighScore(game::World& world) {
+  if (driver_.Watching()) return;  // a watched game is not the watcher's score
   scores::CheckHighScore(world, memo1_, *high_scores_);
+  // The check read the table as it was before any entry.
+  if (scores::ScoreQualifies(memo1_, world.Score)) replay_files_.MarkPlaced();
 }
 
 void TSpaceFrm::FocusNewGame() {

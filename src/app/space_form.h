@@ -11,7 +11,9 @@
 #include <memory>
 
 #include "app/cursor_confinement.h"
+#include "app/replay_files.h"
 #include "game/game.h"
+#include "game/game_driver.h"
 #include "game/game_host.h"
 #include "gfx/game_sprites.h"
 #include "gfx/surface.h"
@@ -53,6 +55,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box);
 
   game::Game& Game() { return game_; }
+  game::GameDriver& Driver() { return driver_; }
   const gfx::Surface& Playfield() const { return imgSpace_; }
   const CursorConfinement& Confinement() const { return confinement_; }
   QTimer& Timer1() { return timer1_; }
@@ -64,6 +67,14 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void AboutClick();
   void HelpTopicsClick();
   void ShowHelpContext(int context);
+  void WatchReplayClick();
+  void SaveReplayClick();
+
+  // Plays a replay file in the window in place of the player. A damaged file raises its
+  // error and changes nothing.
+  void WatchReplayFile(const QString& path);
+  // The same, once the window has been activated (for the command line).
+  void WatchReplayWhenActive(const QString& path);
 
   // GameHost.
   void ShowCanIcons(std::int16_t count) override;
@@ -106,11 +117,17 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void BuildButtons(QWidget* client);
   void BuildMenus();
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
+  void AddReplayMenuItems(QMenu* game);
+  void TimerTick();
 
   gfx::GameSprites sprites_;
   gfx::Surface imgWork_;
   gfx::Surface imgSpace_;
   game::Game game_;
+  game::ReplayRecorder recorder_;
+  ReplayFiles replay_files_;
+  game::GameDriver driver_;
+  QString pending_replay_;
   scores::HighScoreList memo1_;
   std::unique_ptr<sound::SoundSystem> sound_;
   CursorConfinement confinement_;
@@ -128,6 +145,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   QPushButton* btnNew_ = nullptr;
   QPushButton* btnExit_ = nullptr;
   QAction* pause_ = nullptr;
+  QAction* save_replay_ = nullptr;
   QAction* sound_item_ = nullptr;
   QAction* music_item_ = nullptr;
 };

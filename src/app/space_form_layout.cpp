@@ -55,8 +55,8 @@ void TSpaceFrm::BuildControls(QWidget* client) {
   imgSpace_view_ = new PlayfieldView(imgSpace_, panel1);
   imgSpace_view_->setObjectName("imgSpace");
   imgSpace_view_->setGeometry(8, 8, kPlayfieldWidth, kPlayfieldHeight);
-  imgSpace_view_->SetMouseHandlers([this](std::int16_t x) { return game_.imgSpaceMouseMove(x); },
-                                   [this] { game_.imgSpaceMouseDown(); });
+  imgSpace_view_->SetMouseHandlers([this](std::int16_t x) { return driver_.MouseMove(x); },
+                                   [this] { driver_.MouseDown(); });
 
   pnlScore_ = AddPanel(client, "pnlScore", "Score: 0", QRect(8, 408, 121, 25));
   pnlScore_->setAlignment(Qt::AlignCenter);
@@ -111,11 +111,12 @@ void TSpaceFrm::BuildMenus() {
   connect(item, &QAction::triggered, this, [this] { NewClick(); });
   item = AddMenuItem(game, "High", "H&igh Scores...", kHelpGameMenu);
   connect(item, &QAction::triggered, this, [this] { HighClick(); });
+  AddReplayMenuItems(game);
   game->addSeparator()->setObjectName("N1");
   pause_ = AddMenuItem(game, "Pause", "&Pause", kHelpGameMenu);
   pause_->setShortcut(Qt::Key_F3);
   pause_->setCheckable(true);
-  OnCheckItemClick(pause_, this, [this] { game_.PauseClick(); });
+  OnCheckItemClick(pause_, this, [this] { driver_.Pause(); });
   item = AddMenuItem(game, "Exit1", "E&xit", kHelpGameMenu);
   connect(item, &QAction::triggered, this, &QWidget::close);
 

@@ -6,6 +6,12 @@
 
 namespace zumbra::game {
 
+// The generator's whole state: a replay restores it to continue the same sequence.
+struct RandomState {
+  std::uint64_t state = 0;
+  std::uint64_t increment = 1;  // always odd
+};
+
 class Random {
  public:
   explicit Random(std::uint64_t seed = 0) { Seed(seed); }
@@ -13,6 +19,12 @@ class Random {
   void Seed(std::uint64_t seed);
   // A uniform integer from 0 to n - 1 (0 when n <= 0).
   std::int16_t operator()(std::int32_t n);
+
+  RandomState State() const { return {state_, increment_}; }
+  void Restore(const RandomState& saved) {
+    state_ = saved.state;
+    increment_ = saved.increment | 1u;
+  }
 
  private:
   std::uint32_t Next();

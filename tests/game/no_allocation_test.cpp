@@ -1,10 +1,11 @@
 // A running game allocates nothing: every tick, every input and every kill works on the
-// fixed tables alone.
+// fixed tables alone, and so does recording it.
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
+#include "game/game_driver.h"
 #include "game_fixture.h"
 
 namespace {
@@ -48,20 +49,25 @@ TEST(NoAllocation, AWholeGameToItsEndAllocatesNothing) {
   gfx::Surface imgSpace(569, 385), imgWork;
   BlockSprites sprites;
   game::Game game(host, random, sprites, imgWork, imgSpace);
+  game::GameDriver driver(game, host, random);
+  game::ReplayRecorder recorder;
+  driver.SetRecorder(&recorder, nullptr);
   game.Activate();
   const long before = g_allocations.load();
-  game.NewGame();
+  driver.NewGame();
   game.world.LastActiveBee = 39;
   int ticks = 0;
   while (game.world.GameRunning && ticks < 200000) {
-    game.imgSpaceMouseMove(static_cast<std::int16_t>(50 + (ticks * 37) % 470));
-    if (ticks % 3 == 0) game.AppMessage(game::WM_KEYDOWN, game::VK_SPACE);
-    game.Timer1Timer();
+    driver.MouseMove(static_cast<std::int16_t>(50 + (ticks * 37) % 470));
+    if (ticks % 3 == 0) driver.KeyDown(game::VK_SPACE);
+    if (ticks % 3 == 1) driver.KeyUp();
+    driver.Tick();
     ++ticks;
   }
   EXPECT_FALSE(game.world.GameRunning) << "the game should end within the run";
   EXPECT_GT(game.world.Score, 0) << "the run should have scored kills";
   EXPECT_EQ(g_allocations.load() - before, 0);
+  EXPECT_EQ(recorder.Recorded().final_tick, ticks) << "the whole game was recorded";
 }
 
 }  // namespace

@@ -10,12 +10,12 @@ const gfx::GameSprites& Created(gfx::GameSprites& sprites, const gfx::ResourceSt
 }  // namespace
 
 HeadlessGame::HeadlessGame(game::GameHost& host, std::uint64_t seed, int width, int height,
-                           const gfx::ResourceStore& store)
+                           const gfx::ResourceStore& store, bool start)
     : random(seed),
       imgSpace(width, height),
       game(host, random, Created(sprites, store), imgWork, imgSpace) {
   game.Activate();
-  game.NewGame();
+  if (start) game.NewGame();
 }
 
 void HeadlessGame::FillSwarm() {

@@ -1,6 +1,7 @@
 #pragma once
 // A game with its playfield, back buffer and sprites but no window: activated and started,
-// ready to tick. The runner, the benchmarks and the tests that need the real pictures use it.
+// ready to tick (or only activated, when start is false). The runner, the benchmarks and the
+// tests that need the real pictures use it.
 
 #include <cstdint>
 
@@ -16,7 +17,7 @@ namespace zumbra::sim {
 
 struct HeadlessGame {
   HeadlessGame(game::GameHost& host, std::uint64_t seed, int width, int height,
-               const gfx::ResourceStore& store);
+               const gfx::ResourceStore& store, bool start = true);
 
   // All 40 bees awake and spread over the field, every kind, so that every tick draws a
   // full swarm.

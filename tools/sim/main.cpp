@@ -9,6 +9,7 @@
 #include "art_export.h"
 #include "bench_run.h"
 #include "gfx/bitmap_resource.h"
+#include "replay_run.h"
 #include "runner.h"
 #include "world_json.h"
 
@@ -19,6 +20,7 @@ using zumbra::sim::RunOptions;
 constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
+    "       zumbra-sim --replay FILE.zrp\n"
     "       zumbra-sim --bench N [--seed N]\n"
     "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n";
 
@@ -61,6 +63,7 @@ struct Command {
   std::int64_t bench_ticks = 0;
   std::string export_art_dir;
   std::string contact_sheet;
+  std::string replay_file;
 };
 
 Command Parse(int argc, char** argv) {
@@ -93,6 +96,8 @@ Command Parse(int argc, char** argv) {
       cmd.export_art_dir = value;
     } else if (flag == "--contact-sheet") {
       cmd.contact_sheet = value;
+    } else if (flag == "--replay") {
+      cmd.replay_file = value;
     } else if (flag == "--bench") {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
     } else {
@@ -113,6 +118,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     const auto& store = zumbra::gfx::EmbeddedResources();
+    if (!cmd.replay_file.empty()) return zumbra::sim::RunReplayFile(cmd.replay_file, store);
     if (cmd.bench_ticks > 0) {
       const auto result = zumbra::sim::RunBench(cmd.bench_ticks, cmd.run.seed, cmd.run.width,
                                                 cmd.run.height, store);

@@ -1,5 +1,6 @@
 #include "runner.h"
 
+#include "game/game_driver.h"
 #include "headless_game.h"
 #include "png_writer.h"
 #include "recorder_host.h"
@@ -9,25 +10,25 @@ namespace zumbra::sim {
 
 namespace {
 
-void Apply(const InputEvent& event, game::Game& game) {
+void Apply(const InputEvent& event, game::GameDriver& driver) {
   switch (event.kind) {
     case InputEvent::Kind::Move:
-      game.imgSpaceMouseMove(static_cast<std::int16_t>(event.arg));
+      driver.MouseMove(static_cast<std::int16_t>(event.arg));
       break;
     case InputEvent::Kind::Press:
-      game.imgSpaceMouseDown();
+      driver.MouseDown();
       break;
     case InputEvent::Kind::Key:
-      game.AppMessage(game::WM_KEYDOWN, static_cast<std::uint16_t>(event.arg));
+      driver.KeyDown(static_cast<std::uint16_t>(event.arg));
       break;
     case InputEvent::Kind::KeyUp:
-      game.FormKeyUp();
+      driver.KeyUp();
       break;
     case InputEvent::Kind::Pause:
-      game.PauseClick();
+      driver.Pause();
       break;
     case InputEvent::Kind::NewGame:
-      game.NewGame();
+      driver.NewGame();
       break;
   }
 }
@@ -45,6 +46,7 @@ nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& 
   RecorderHost host;
   HeadlessGame headless(host, options.seed, options.width, options.height, store);
   game::Game& game = headless.game;
+  game::GameDriver driver(game, host, headless.random);
   if (options.state) {
     ApplyState(*options.state, game.world, host);
     // A state that says paused starts with the timer off, as Pause leaves it.
@@ -56,9 +58,9 @@ nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& 
   while (!Finished(options, tick, host, next_input)) {
     host.tick = ++tick;
     while (next_input < options.input.size() && options.input[next_input].tick == tick) {
-      Apply(options.input[next_input++], game);
+      Apply(options.input[next_input++], driver);
     }
-    if (host.timer_enabled) game.Timer1Timer();
+    if (host.timer_enabled) driver.Tick();
     const auto [first, last] = options.pngs.equal_range(tick);
     for (auto it = first; it != last; ++it) WritePng(headless.imgWork, it->second);
   }

@@ -1,0 +1,42 @@
+#pragma once
+// Collects one game's replay as it is played, into buffers reserved up front so that neither
+// a tick nor an input allocates. A game longer than the buffers is marked overflowed and is
+// not kept.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "game/replay.h"
+
+namespace zumbra::game {
+
+class ReplayRecorder {
+ public:
+  // Enough for hours of play at several inputs a tick.
+  static constexpr std::size_t kDefaultMaxEvents = 1u << 18;
+  static constexpr std::size_t kDefaultMaxChecks = 1u << 14;
+
+  explicit ReplayRecorder(std::size_t max_events = kDefaultMaxEvents,
+                          std::size_t max_checks = kDefaultMaxChecks);
+
+  // Starts a new recording from the world and generator right after NewGame.
+  void Start(std::int16_t width, std::int16_t height, const RandomState& random,
+             const World& start);
+  // A move right after another move of the same tick replaces it: only the last can matter.
+  void Input(std::int32_t tick, ReplayVerb verb, std::int32_t arg);
+  void Check(std::int32_t tick, const World& world);
+  void Finish(std::int32_t tick, const World& world);
+
+  bool Active() const { return active_; }
+  bool Overflowed() const { return overflowed_; }
+  const Replay& Recorded() const { return replay_; }
+
+ private:
+  Replay replay_;
+  std::size_t max_events_;
+  std::size_t max_checks_;
+  bool active_ = false;
+  bool overflowed_ = false;
+};
+
+}  // namespace zumbra::game

@@ -1,0 +1,234 @@
+// A recorded game played back headless reaches the same world at every check, in process and
+// through zumbra-sim --replay; a changed input is caught at its tick, and a damaged file is
+// refused with its line number and exit status 2.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/game_driver.h"
+#include "game/replay.h"
+#include "gfx/bitmap_resource.h"
+#include "headless_game.h"
+#include "recorder_host.h"
+#include "replay_run.h"
+#include "scripted_play.h"
+
+namespace zumbra::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Kept : game::RecordingSink {
+  void GameRecorded(const game::Replay& r, bool complete) override {
+    replays.push_back(r);
+    completes.push_back(complete);
+  }
+  std::vector<game::Replay> replays;
+  std::vector<bool> completes;
+};
+
+// Plays the scripted player from a new game; ends by game over, or by New Game after
+// `max_ticks`.
+game::Replay RecordGame(std::uint64_t seed, std::int32_t max_ticks) {
+  RecorderHost host;
+  HeadlessGame headless(host, seed, 569, 385, gfx::EmbeddedResources(), false);
+  game::GameDriver driver(headless.game, host, headless.random);
+  game::ReplayRecorder recorder;
+  Kept kept;
+  driver.SetRecorder(&recorder, &kept);
+  driver.NewGame();
+  PlayScripted(driver, headless.game.world, max_ticks);
+  if (headless.game.world.GameRunning) driver.NewGame();
+  EXPECT_EQ(kept.replays.size(), 1u);
+  EXPECT_TRUE(kept.completes.at(0));
+  return kept.replays.at(0);
+}
+
+std::string Text(const game::Replay& replay) {
+  std::ostringstream out;
+  game::WriteReplay(replay, out);
+  return out.str();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+TEST(ReplayPlayback, AGameToItsGameOverPlaysBackToTheSameEnd) {
+  const game::Replay replay = RecordGame(31, 100000);
+  EXPECT_GT(replay.final_tick, 200);
+  EXPECT_GT(replay.final_score, 0) << "the scripted player should kill bees";
+  EXPECT_EQ(replay.checks.size(), static_cast<std::size_t>(replay.final_tick / 100));
+  const ReplayRun run = PlayReplay(replay, gfx::EmbeddedResources());
+  EXPECT_EQ(run.verdict.outcome, game::WatchVerdict::Outcome::Matched);
+  EXPECT_EQ(run.output["world"]["Score"], replay.final_score);
+  EXPECT_EQ(run.output["world"]["GameRunning"], false);
+}
+
+TEST(ReplayPlayback, AGameEndedByNewGameStopsRunningAfterItsLastTick) {
+  const game::Replay replay = RecordGame(8, 150);
+  EXPECT_EQ(replay.final_tick, 150);
+  const ReplayRun run = PlayReplay(replay, gfx::EmbeddedResources());
+  EXPECT_EQ(run.verdict.outcome, game::WatchVerdict::Outcome::Matched);
+  EXPECT_EQ(run.output["world"]["GameRunning"], false);
+  EXPECT_EQ(run.output["events"].back()["call"], "FocusNewGame");
+}
+
+TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
+  const std::string text = Text(RecordGame(31, 400));
+  std::istringstream in(text);
+  EXPECT_EQ(Text(game::ReadReplay(in)), text);
+  EXPECT_EQ(text.rfind("zumbra-replay 1\nplayfield 569 385\nrandom ", 0), 0u);
+  // One move per tick survives: the first of each pair was folded into the second.
+  EXPECT_NE(text.find("\n1 move 87\n1 keyup\n2 move 124\n"), std::string::npos);
+  EXPECT_EQ(text.find("\n1 move 113\n"), std::string::npos);
+}
+
+class ReplayCli : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() /
+                 ("zumbra-replay-cli-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+
+  struct Result {
+    int status;
+    std::string out, err;
+  };
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  Result Replay(const std::string& text) {
+    std::ofstream(dir / "game.zrp", std::ios::binary) << text;
+    const std::string cmd = std::string(ZUMBRA_SIM) + " --replay " + (dir / "game.zrp").string() +
+                            " >" + (dir / "out").string() + " 2>" + (dir / "err").string();
+    const int raw = std::system(cmd.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Read(dir / "out"), Read(dir / "err")};
+  }
+};
+
+TEST_F(ReplayCli, AMatchingReplayExitsZeroWithTheRecordedScore) {
+  const game::Replay replay = RecordGame(31, 100000);
+  const Result res = Replay(Text(replay));
+  ASSERT_EQ(res.status, 0) << res.err;
+  EXPECT_EQ(nlohmann::json::parse(res.out)["world"]["Score"], replay.final_score);
+}
+
+TEST_F(ReplayCli, OneChangedInputNamesTheTickWhereTheWorldDiffers) {
+  auto lines = Lines(Text(RecordGame(31, 100000)));
+  bool changed = false;
+  for (auto& line : lines) {
+    if (line.rfind("200 move ", 0) == 0) {
+      line = "200 move " + std::to_string(std::stoi(line.substr(9)) > 280 ? 100 : 450);
+      changed = true;
+    }
+  }
+  ASSERT_TRUE(changed);
+  const Result res = Replay(Joined(lines));
+  EXPECT_EQ(res.status, kReplayDiverged);
+  EXPECT_NE(res.err.find("differs from the recording at tick 200"), std::string::npos) << res.err;
+}
+
+TEST_F(ReplayCli, AWrongEndLineIsADivergenceAtTheFinalTick) {
+  const game::Replay replay = RecordGame(8, 150);
+  auto lines = Lines(Text(replay));
+  lines.back() = "end 150 " + std::to_string(replay.final_score + 10) + " " +
+                 lines.back().substr(lines.back().rfind(' ') + 1);
+  const Result res = Replay(Joined(lines));
+  EXPECT_EQ(res.status, kReplayDiverged);
+  EXPECT_NE(res.err.find("at tick 150"), std::string::npos) << res.err;
+}
+
+// The world lines fill lines 4 to 38 (CanX on 6, BeeX on 18); the input starts on line 39.
+constexpr int kFirstBodyLine = 39;
+using Lines_ = std::vector<std::string>;
+
+int Replace(Lines_& l, int line, const std::string& text) {
+  l[line - 1] = text;
+  return line;
+}
+int InsertAfter(Lines_& l, const std::string& prefix, const std::string& text) {
+  for (std::size_t i = 0; i < l.size(); ++i) {
+    if (l[i].rfind(prefix, 0) == 0) {
+      l.insert(l.begin() + static_cast<std::ptrdiff_t>(i) + 1, text);
+      return static_cast<int>(i) + 2;
+    }
+  }
+  return -1;
+}
+
+struct Damage {
+  const char* name;
+  // Damages the file and answers the line number the refusal must name.
+  std::function<int(Lines_&)> damage;
+  const char* says;  // a part of the reason
+};
+
+const Damage kDamages[] = {
+    {"empty_file", [](auto& l) { l.clear(); return 1; }, "ends before"},
+    {"bad_header", [](auto& l) { return Replace(l, 1, "zumbra-scores 1"); }, "not a replay file"},
+    {"unknown_version", [](auto& l) { return Replace(l, 1, "zumbra-replay 2"); },
+     "unknown replay version"},
+    {"playfield_too_small", [](auto& l) { return Replace(l, 2, "playfield 10 385"); },
+     "playfield width"},
+    {"even_increment", [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
+     "odd"},
+    {"world_field_missing", [](auto& l) { l.erase(l.begin() + 5); return 6; }, "world CanX"},
+    {"value_out_of_range", [](auto& l) { return Replace(l, 6, "world CanX 40000"); }, "CanX"},
+    {"short_table", [](auto& l) { return Replace(l, 18, "world BeeX 1 2 3"); }, "61 values"},
+    {"unknown_event", [](auto& l) { return Replace(l, kFirstBodyLine + 1, "2 fly"); },
+     "unknown event"},
+    {"missing_argument", [](auto& l) { return Replace(l, kFirstBodyLine + 1, "2 move"); },
+     "expected"},
+    {"ticks_go_backwards", [](auto& l) { return InsertAfter(l, "5 ", "1 press"); },
+     "ticks out of order"},
+    {"input_after_its_tick_was_checked",
+     [](auto& l) { return InsertAfter(l, "100 check", "100 press"); }, "ticks out of order"},
+    {"bad_check_value", [](auto& l) { return InsertAfter(l, "100 check", "120 check 12"); },
+     "hexadecimal"},
+    {"no_end_line", [](auto& l) { l.pop_back(); return static_cast<int>(l.size()) + 1; },
+     "ends before its end line"},
+    {"text_after_the_end",
+     [](auto& l) { l.push_back("1 press"); return static_cast<int>(l.size()); },
+     "follow the end"},
+};
+
+TEST_F(ReplayCli, DamagedFilesAreRefusedWithTheirLineNumber) {
+  const auto good = Lines(Text(RecordGame(8, 150)));
+  for (const Damage& d : kDamages) {
+    SCOPED_TRACE(d.name);
+    auto lines = good;
+    const int line = d.damage(lines);
+    ASSERT_GT(line, 0);
+    const Result res = Replay(Joined(lines));
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find(": line " + std::to_string(line) + ": "), std::string::npos) << res.err;
+    EXPECT_NE(res.err.find(d.says), std::string::npos) << res.err;
+    EXPECT_TRUE(res.out.empty());
+  }
+}
+
+}  // namespace
+}  // namespace zumbra::sim

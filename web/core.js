@@ -86,10 +86,19 @@ class Core {
     }
   }
 
+  close() { this.m._zb_close(); }
+
+  // Replays: watching one in place of the player, and the last recorded game's file text.
+  watch(text, name) {
+    return this.withText(text, (p) => this.withText(name, (n) => this.m._zb_watch(p, this.m.lengthBytesUTF8(text), n))) !== 0;
+  }
+  watching() { return this.m._zb_watching() !== 0; }
+  verdict() { return { outcome: this.m._zb_verdict(), tick: this.m._zb_verdict_tick() }; }
+  lastReplay() { return this.m.UTF8ToString(this.m._zb_last_replay(), this.m._zb_last_replay_length()); }
+
   // The high-score dialog's side in the core.
   scoresPrepare(entering) { return this.m._zb_scores_prepare(entering ? 1 : 0); }
   scoresLabel(i) { return this.m.UTF8ToString(this.m._zb_scores_label(i)); }
-  scoresSetLabel(i, text) { this.withText(text, (p) => this.m._zb_scores_set_label(i, p)); }
   scoresClear() { this.m._zb_scores_clear(); }
   scoresOk(entering, name) { return this.withText(name, (p) => this.m._zb_scores_ok(entering ? 1 : 0, p)) !== 0; }
   scoresImport(bytes) {

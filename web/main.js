@@ -69,6 +69,7 @@ class Page {
   afterCall() {
     this.core.presentTo(this.context);
     $("pnlScore").textContent = this.core.scoreCaption();
+    $("ReplayOverlay").hidden = !this.core.watching();
     this.clock.setEnabled(this.core.timerEnabled());
     this.pending.push(...this.core.takeCalls());
     if (!this.busy) this.runPending();
@@ -157,6 +158,7 @@ class Page {
   // Exit: the timer stops, the hold ends, the players close and a closing screen is shown.
   formClose() {
     this.closed = true;
+    this.core.close();
     this.clock.setEnabled(false);
     this.input.release();
     this.sound.closeAll();
@@ -174,6 +176,7 @@ async function boot() {
   requestAnimationFrame(() => {
     window.zumbraFirstFrame = performance.now();
     page.sound.load(["zusnd1.wav", "zusnd2.wav"], "flight.ogg");
+    page.tools.watchFromQuery();
   });
 }
 

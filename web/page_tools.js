@@ -1,5 +1,6 @@
-// The page's own buttons under the window: full screen, and the high-score table exported
-// to a file or imported from one.
+// The page's own buttons under the window: full screen, the high-score table exported to a
+// file or imported from one, the last game's replay downloaded, and a replay opened, dropped
+// on the page or named by ?replay=URL watched.
 import { showError, showMessage } from "./dialogs.js";
 
 const $ = (id) => document.getElementById(id);
@@ -22,6 +23,50 @@ export class PageTools {
     $("ExportTable").addEventListener("click", () => this.exportTable());
     $("ImportTable").addEventListener("click", () => $("ImportFile").click());
     $("ImportFile").addEventListener("change", (e) => this.importTable(e.target));
+    $("SaveReplay").addEventListener("click", () => this.saveReplay());
+    $("OpenReplay").addEventListener("click", () => $("ReplayFile").click());
+    $("ReplayFile").addEventListener("change", (e) => this.openReplay(e.target));
+    document.addEventListener("dragover", (e) => e.preventDefault());
+    document.addEventListener("drop", (e) => this.dropped(e));
+  }
+
+  saveReplay() {
+    const text = this.page.core.lastReplay();
+    if (text === "") {
+      showMessage("No game has been recorded yet.");
+      return;
+    }
+    download("last.zrp", new TextEncoder().encode(text), "text/plain");
+  }
+
+  async openReplay(input) {
+    const file = input.files[0];
+    input.value = "";
+    if (file) this.watch(await file.text(), file.name);
+  }
+
+  async dropped(event) {
+    event.preventDefault();
+    const file = event.dataTransfer.files[0];
+    if (file) this.watch(await file.text(), file.name);
+  }
+
+  // ?replay=URL: fetched relative to the page, then watched.
+  async watchFromQuery() {
+    const url = new URLSearchParams(location.search).get("replay");
+    if (url === null) return;
+    try {
+      const response = await fetch(url);
+      if (!response.ok) throw new Error(`Cannot open file ${url}`);
+      this.watch(await response.text(), url.split("/").pop());
+    } catch (error) {
+      showError(`${error.message}.`);
+    }
+  }
+
+  watch(text, name) {
+    this.page.core.watch(text, name);
+    this.page.afterCall();
   }
 
   fullScreen() {

@@ -38,6 +38,10 @@ zumbra::game::Game& TheGame() {
   return session->game;
 }
 
+zumbra::game::GameDriver& Driver() {
+  return session->driver;
+}
+
 }  // namespace
 
 ZB_EXPORT void zb_start(std::uint32_t seed_high, std::uint32_t seed_low) {
@@ -47,29 +51,58 @@ ZB_EXPORT void zb_start(std::uint32_t seed_high, std::uint32_t seed_low) {
 }
 
 ZB_EXPORT void zb_new_game() {
-  Guarded([] { TheGame().NewGame(); });
+  Guarded([] { Driver().NewGame(); });
 }
 ZB_EXPORT void zb_tick() {
-  Guarded([] { TheGame().Timer1Timer(); });
+  Guarded([] { session->Tick(); });
 }
+// The keyboard hook: returns 1 when the game took the key.
 ZB_EXPORT int zb_app_message(int message, int key) {
   return Guarded([&] {
-    return TheGame().AppMessage(static_cast<std::uint16_t>(message), static_cast<std::uint16_t>(key))
+    return message == zumbra::game::WM_KEYDOWN && Driver().KeyDown(static_cast<std::uint16_t>(key))
                ? 1
                : 0;
   });
 }
 ZB_EXPORT void zb_key_up() {
-  Guarded([] { TheGame().FormKeyUp(); });
+  Guarded([] { Driver().KeyUp(); });
 }
 ZB_EXPORT int zb_mouse_move(int x) {
-  return Guarded([&] { return static_cast<int>(TheGame().imgSpaceMouseMove(static_cast<std::int16_t>(x))); });
+  return Guarded([&] { return static_cast<int>(Driver().MouseMove(static_cast<std::int16_t>(x))); });
 }
 ZB_EXPORT void zb_mouse_down() {
-  Guarded([] { TheGame().imgSpaceMouseDown(); });
+  Guarded([] { Driver().MouseDown(); });
 }
 ZB_EXPORT void zb_pause_click() {
-  Guarded([] { TheGame().PauseClick(); });
+  Guarded([] { Driver().Pause(); });
+}
+// Exit: a game still running keeps its replay.
+ZB_EXPORT void zb_close() {
+  Guarded([] { Driver().EndRecording(); });
+}
+
+// Replays. Watch returns 1 when the replay is being watched, 0 when an error was queued.
+ZB_EXPORT int zb_watch(const char* text, int length, const char* name) {
+  return Guarded([&] {
+    session->Watch({text, static_cast<std::size_t>(length)}, name);
+    return 1;
+  });
+}
+ZB_EXPORT int zb_watching() {
+  return Driver().Watching() ? 1 : 0;
+}
+// 0 none, 1 watching, 2 every check matched, 3 diverged; the tick is zb_verdict_tick().
+ZB_EXPORT int zb_verdict() {
+  return static_cast<int>(Driver().Verdict().outcome);
+}
+ZB_EXPORT int zb_verdict_tick() {
+  return Driver().Verdict().tick;
+}
+ZB_EXPORT const char* zb_last_replay() {
+  return session->last_replay.Text().c_str();
+}
+ZB_EXPORT int zb_last_replay_length() {
+  return static_cast<int>(session->last_replay.Text().size());
 }
 ZB_EXPORT void zb_set_checks(int sound, int music) {
   session->host.SetSoundChecked(sound != 0);
@@ -153,9 +186,6 @@ ZB_EXPORT int zb_scores_prepare(int entering) {
 ZB_EXPORT const char* zb_scores_label(int index) {
   text_out = session->high_scores.Label(index);
   return text_out.c_str();
-}
-ZB_EXPORT void zb_scores_set_label(int index, const char* text) {
-  session->high_scores.SetLabel(index, text);
 }
 ZB_EXPORT void zb_scores_clear() {
   session->high_scores.Clear();

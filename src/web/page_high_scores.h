@@ -26,7 +26,6 @@ class PageHighScores : public HighScoreCheck {
 
   // The text of label `index` as the dialog shows it.
   const std::string& Label(int index) const { return labels_.at(index); }
-  void SetLabel(int index, std::string_view text) { labels_.at(index) = std::string(text); }
   // Clear: blank names and scores "0", on the labels only.
   void Clear();
 

@@ -1,13 +1,49 @@
 #include "web/page_session.h"
 
 #include <algorithm>
+#include <sstream>
+#include <string>
 
+#include "game/replay.h"
 #include "gfx/bitmap_resource.h"
+#include "support/errors.h"
 
 namespace zumbra::web {
 
 PageSession::PageSession(std::uint64_t seed)
-    : random(seed), rgba_(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight * 4, 0) {}
+    : random(seed), rgba_(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight * 4, 0) {
+  driver.SetRecorder(&recorder, &last_replay);
+  host.SetDriver(&driver);
+}
+
+void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
+  if (!complete) return;  // the game outgrew the recorder: no replay to offer
+  std::ostringstream out;
+  game::WriteReplay(replay, out);
+  text_ = out.str();
+}
+
+void PageSession::Tick() {
+  const bool watching = driver.Watching();
+  driver.Tick();
+  if (!watching || driver.Watching()) return;
+  const game::WatchVerdict verdict = driver.Verdict();
+  if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
+    throw Exception("This replay does not match the game: the world differs from the "
+                    "recording at tick " + std::to_string(verdict.tick));
+  }
+}
+
+void PageSession::Watch(std::string_view text, std::string_view name) {
+  std::istringstream in{std::string(text)};
+  game::Replay replay;
+  try {
+    replay = game::ReadReplay(in);
+  } catch (const game::ReplayError& error) {
+    throw game::ReplayError(std::string(name) + ": " + error.what());
+  }
+  driver.Watch(std::move(replay));
+}
 
 void PageSession::Activate() {
   sprites.Create(gfx::EmbeddedResources());

@@ -60,7 +60,12 @@ void WebHost::ShowGameOverMessage(std::string_view text) {
   Queue(HostCall::ShowGameOverMessage);
 }
 
+void WebHost::ConfineCursor() {
+  if (!Watching()) Queue(HostCall::ConfineCursor);
+}
+
 void WebHost::CheckHighScore(game::World& world) {
+  if (Watching()) return;  // a watched game is not the watcher's score
   Queue(HostCall::CheckHighScore, check_.Qualifies(world.Score) ? 1 : 0);
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "game/game_driver.h"
 #include "game/game_host.h"
 #include "game/world.h"
 
@@ -72,6 +73,9 @@ class WebHost : public game::GameHost {
     whole_changed_ = false;
   }
 
+  // While the driver plays a replay the cursor is not held and the table is not asked.
+  void SetDriver(const game::GameDriver* driver) { driver_ = driver; }
+
   void SetSoundChecked(bool checked) { sound_checked_ = checked; }
   void SetMusicChecked(bool checked) { music_checked_ = checked; }
 
@@ -86,7 +90,7 @@ class WebHost : public game::GameHost {
   void PlayCanLostSound() override { Queue(HostCall::PlayCanLostSound); }
   void StopEffectSounds() override { Queue(HostCall::StopEffectSounds); }
   void StopMusic() override { Queue(HostCall::StopMusic); }
-  void ConfineCursor() override { Queue(HostCall::ConfineCursor); }
+  void ConfineCursor() override;
   void ReleaseCursor() override { Queue(HostCall::ReleaseCursor); }
   void ReleaseCapture() override { Queue(HostCall::ReleaseCapture); }
   void SetScoreCaption(std::string_view caption) override;
@@ -100,7 +104,10 @@ class WebHost : public game::GameHost {
 
   void Queue(HostCall call, std::int32_t argument = 0);
 
+  bool Watching() const { return driver_ != nullptr && driver_->Watching(); }
+
   HighScoreCheck& check_;
+  const game::GameDriver* driver_ = nullptr;
   QueuedCall calls_[kCapacity] = {};
   int count_ = 0;
   bool timer_enabled_ = false;

@@ -92,6 +92,20 @@ TEST(ReplayPlayback, AGameEndedByNewGameStopsRunningAfterItsLastTick) {
   EXPECT_EQ(run.output["events"].back()["call"], "FocusNewGame");
 }
 
+// Recorded in the window: moves, shots, kills and three lost cans to game over. A change to
+// the rules that alters play makes it fail.
+TEST(ReplayPlayback, TheGoldenWindowGameStillPlaysToItsEnd) {
+  std::ifstream in(fs::path(ZUMBRA_REPLAY_DIR) / "window_game.zrp", std::ios::binary);
+  ASSERT_TRUE(in);
+  const game::Replay replay = game::ReadReplay(in);
+  const ReplayRun run = PlayReplay(replay, gfx::EmbeddedResources());
+  EXPECT_EQ(run.verdict.outcome, game::WatchVerdict::Outcome::Matched)
+      << "differs at tick " << run.verdict.tick;
+  EXPECT_EQ(run.output["world"]["Score"], 800);
+  EXPECT_EQ(run.output["world"]["CansLeft"], 0);
+  EXPECT_EQ(run.verdict.tick, 763);
+}
+
 TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
   const std::string text = Text(RecordGame(31, 400));
   std::istringstream in(text);

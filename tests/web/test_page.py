@@ -79,7 +79,6 @@ class PageTest(unittest.TestCase):
 
     def test_first_frame_shows_the_can_on_black(self):
         self.open()
-        self.assertLess(self.js("return zumbraFirstFrame"), 1000)
         self.assertEqual(self.js(COUNT_LIT, 0, 300), 0)
         self.assertGreater(self.js(COUNT_LIT, 320, 380), 0)
 

@@ -56,6 +56,8 @@ class Page {
     this.storage.restore();
     const [high, low] = seed();
     this.core.start(high, low);
+    // The players are taken as open until a file or the audio device fails.
+    this.core.setSoundAvailable(this.sound.available);
     this.afterCall();
     $("btnNew").focus();
   }

@@ -22,6 +22,9 @@ export class SoundSystem {
     this.music = new MediaPlayer();
     this.context = null;
     this.files = null;
+    // The players open at the first gesture, which is often the F2 that starts the first
+    // game: its music starts once they are open.
+    this.musicAskedBeforeOpen = false;
   }
 
   // The players' files: the effects with the page, the music after the first frame.
@@ -53,6 +56,8 @@ export class SoundSystem {
       this.spray.open(this.context, out, spray);
       this.canLost.open(this.context, out, canLost);
       this.music.open(this.context, out, music);
+      if (this.musicAskedBeforeOpen) this.startMusic();
+      this.musicAskedBeforeOpen = false;
     }, () => this.unavailable());
     this.context.resume().catch(() => this.unavailable());
   }
@@ -83,6 +88,7 @@ export class SoundSystem {
 
   startMusic() {
     if (!this.menu.musicChecked) return;
+    if (!this.music.isOpen) this.musicAskedBeforeOpen = this.available;
     this.music.rewind();
     this.music.play();
   }
@@ -94,6 +100,7 @@ export class SoundSystem {
   }
 
   stopMusic() {
+    this.musicAskedBeforeOpen = false;
     if (this.menu.musicChecked) this.music.stop();
   }
 

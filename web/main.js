@@ -138,6 +138,10 @@ class Page {
   // The menu shortcuts work while no box is open; F1 over an open menu shows its topic.
   shortcut(event) {
     if (anyDialogOpen()) return null;
+    const menuKey = this.menu.accessKey(event);
+    if (menuKey) return menuKey;
+    if (event.altKey && event.key.toLowerCase() === "n") return () => this.command("New");
+    if (event.altKey && event.key.toLowerCase() === "x") return () => this.command("Exit1");
     switch (event.key) {
       case "F1": { const context = this.menu.openHelpContext(); return () => this.showHelp(context ?? 1); }
       case "F2": return () => this.command("New");

@@ -43,6 +43,27 @@ export class Menu {
     return Number(menu.dataset.help);
   }
 
+  // Access letters: Alt with a menu's letter opens it; in an open menu an item's letter
+  // chooses it, Escape closes it. Returns the action to run, or null for other keys.
+  accessKey(event) {
+    const letter = event.key.length === 1 ? event.key.toLowerCase() : null;
+    const open = this.openMenu();
+    if (open && event.key === "Escape") return () => this.closeAll();
+    if (letter === null) return null;
+    if (event.altKey) {
+      const menu = this.menus.find((m) => this.letterOf(m.querySelector(".menutitle")) === letter);
+      return menu ? () => this.toggle(menu) : null;
+    }
+    if (!open) return null;
+    const item = [...open.querySelectorAll(".items button")].find((b) => this.letterOf(b) === letter);
+    return item ? () => item.click() : null;
+  }
+
+  letterOf(element) {
+    const u = element.querySelector("u");
+    return u ? u.textContent.toLowerCase() : null;
+  }
+
   isChecked(id) { return $(id).classList.contains("checked"); }
   setChecked(id, checked) { $(id).classList.toggle("checked", checked); }
 

@@ -137,6 +137,16 @@ class PageTest(unittest.TestCase):
         ActionChains(self.driver).send_keys(Keys.F3).perform()
         wait_for(lambda: self.js("return zumbra.core.timerEnabled()"))
 
+    def test_the_playfield_grows_by_whole_factors(self):
+        self.open()
+        try:
+            for width, height, factor in ((1300, 1100, 2), (1900, 1500, 3), (700, 600, 1)):
+                self.driver.set_window_size(width, height)
+                wait_for(lambda: self.js("return zumbra.layout.scale") == factor)
+                self.assertEqual(self.canvas().size, {"width": 569 * factor, "height": 385 * factor})
+        finally:
+            self.driver.set_window_size(1024, 768)
+
     def test_a_free_cursor_places_the_can_where_it_points(self):
         self.open()
         for x in (100, 450):

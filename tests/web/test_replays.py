@@ -1,6 +1,7 @@
 """Replays cross between the shells: a replay recorded in the window plays in the page to the
 same final score with every check value matching, a game played in the page passes
-zumbra-sim --replay, and a damaged file is refused with its line."""
+zumbra-sim --replay, and a damaged file is refused with its line. The site served here has
+lost its music, which must leave the game playable and silent."""
 import os
 import shutil
 import subprocess
@@ -52,6 +53,7 @@ class ReplayTest(unittest.TestCase):
         cls.root = tempfile.mkdtemp(prefix="zumbra-site-")
         shutil.copytree(SITE, cls.root, dirs_exist_ok=True)
         shutil.copy(WINDOW_REPLAY, os.path.join(cls.root, "window_game.zrp"))
+        os.unlink(os.path.join(cls.root, "flight.ogg"))
         with open(os.path.join(cls.root, "damaged.zrp"), "w") as f:
             f.write("zumbra-replay 1\nplayfield 569 385\nnonsense here\n")
         cls.server = served(cls.root)
@@ -108,6 +110,15 @@ class ReplayTest(unittest.TestCase):
                        and self.driver.find_element(By.ID, "ErrorBox"))
         self.assertIn("damaged.zrp: line 3", box.text)
         self.assertFalse(self.js("return zumbra.core.watching()"))
+
+    def test_a_missing_music_file_unchecks_sound_and_music(self):
+        self.open("?seed=2")
+        for item in ("Sound", "Music"):
+            wait_for(lambda: "checked" not in self.driver.find_element(By.ID, item).get_attribute("class"))
+        self.js("zumbra.command('Sound')")
+        self.assertNotIn("checked", self.driver.find_element(By.ID, "Sound").get_attribute("class"))
+        self.js("zumbra.command('New')")
+        self.assertTrue(self.js("return zumbra.core.gameRunning()"))
 
 
 if __name__ == "__main__":

@@ -3,7 +3,9 @@
 // recorded score, holds no cursor and never touches the high-score file.
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -12,6 +14,8 @@
 
 #include <cstdio>
 
+#include "app/application.h"
+#include "app/error_dialog.h"
 #include "app/playfield_view.h"
 #include "game/replay.h"
 #include "game/world_check.h"
@@ -144,6 +148,71 @@ class ReplayWindowTest : public QObject {
     QVERIFY(windows.space_frm->Confinement().Confined());
   }
 
+  void aGameThatEarnsAPlaceKeepsItsReplayInReplays() {
+    Windows windows;
+    QVERIFY(windows.active);
+    QStringList modals;
+    auto close_modals = WhenModalOpens([&modals](QWidget* modal) {
+      modals << modal->objectName();
+      modal->close();
+      return true;
+    });
+    PlayScripted(windows, 5);
+    // Standing still under the swarm loses every can.
+    for (int t = 0; t < 20000 && windows.world().GameRunning; ++t) {
+      windows.space_frm->Driver().Tick();
+    }
+    QVERIFY(!windows.world().GameRunning);
+    QVERIFY(windows.world().Score > 0);
+    QCOMPARE(modals, (QStringList{"GameOverBox", "HighScores"}));
+    const QStringList kept = QDir("replays").entryList({"*.zrp"});
+    QCOMPARE(kept.size(), 1);
+    QVERIFY2(kept[0].endsWith(QString("_%1.zrp").arg(windows.world().Score)), qPrintable(kept[0]));
+    QCOMPARE(ReadAll("replays/" + kept[0]), ReadAll("last.zrp"));
+    QCOMPARE(ReplayThroughSim("last.zrp").status, 0);
+  }
+
+  void aReplayThatCannotBeWrittenIsSkipped() {
+    Windows windows;
+    QVERIFY(windows.active);
+    QVERIFY(QDir().mkdir("last.zrp"));  // a folder where the file should go
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    windows.space_frm->Driver().Tick();
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QVERIFY(windows.world().GameRunning);
+    QVERIFY(QFileInfo("last.zrp").isDir());
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void aWatchedReplayThatGoesAnotherWayIsReported() {
+    Windows windows;
+    QVERIFY(windows.active);
+    PlayScripted(windows, 3);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    QByteArray text = ReadAll("last.zrp");
+    const auto end = text.lastIndexOf("\nend 3 ");
+    QVERIFY(end > 0);
+    text.replace(end, 8, "\nend 3 7");  // a score it never had
+    QFile tampered("tampered.zrp");
+    QVERIFY(tampered.open(QIODevice::WriteOnly));
+    tampered.write(text);
+    tampered.close();
+
+    QStringList errors;
+    auto read_boxes = WhenModalOpens([&errors](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) errors << box->text();
+      modal->close();
+      return true;
+    });
+    windows.space_frm->WatchReplayFile("tampered.zrp");
+    QTRY_VERIFY(!windows.space_frm->Driver().Watching());
+    QTRY_COMPARE(errors, QStringList{"This replay does not match the game: the world differs "
+                                     "from the recording at tick 3."});
+    QVERIFY(!windows.world().GameRunning);
+  }
+
   void aDamagedFileChangesNothing() {
     Windows windows;
     QVERIFY(windows.active);
@@ -169,7 +238,8 @@ int main(int argc, char** argv) {
     std::puts("SKIP   : ReplayWindowTest needs an X server (DISPLAY)");
     return 0;
   }
-  QApplication application(argc, argv);
+  zumbra::app::ZumbraApplication application(argc, argv);
+  zumbra::app::InstallExceptionHandler();
   ReplayWindowTest test;
   return QTest::qExec(&test, argc, argv);
 }

@@ -154,6 +154,30 @@ class PageTest(unittest.TestCase):
                 self.canvas(), x - FIELD_W // 2, 0).perform()
             wait_for(lambda: self.js("return zumbra.core.canX()") in (x, x - 1))
 
+    def test_space_in_a_game_sprays_and_never_presses_the_focused_button(self):
+        self.open()
+        self.start_game()
+        self.assertEqual(self.js("return document.activeElement.id"), "btnNew")
+        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") == 0)
+        ActionChains(self.driver).send_keys(Keys.SPACE).perform()
+        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0, timeout=3)
+        # New Game was not pressed when Space came up: it would have cleared the shot.
+        self.assertTrue(self.js("return zumbra.core.gameRunning()"))
+        self.assertGreater(self.js("return zumbra.core.shotsInFlight()"), 0)
+
+    def test_exit_ends_the_game_and_shows_the_closing_screen(self):
+        self.open()
+        self.start_game()
+        # While the playfield holds the pointer the buttons cannot be clicked: let go first.
+        wait_for(lambda: self.js("return document.pointerLockElement === imgSpace"))
+        self.js("document.exitPointerLock()")
+        wait_for(lambda: self.js("return document.pointerLockElement === null"))
+        self.driver.find_element(By.ID, "btnExit").click()
+        wait_for(lambda: self.driver.find_element(By.ID, "ClosedScreen").is_displayed())
+        self.assertFalse(self.driver.find_element(By.ID, "SpaceFrm").is_displayed())
+        self.assertFalse(self.js("return zumbra.clock.enabled"))
+        self.assertTrue(self.js("return zumbra.core.lastReplay().length > 0"))
+
     def test_a_qualifying_name_survives_a_reload(self):
         self.open()
         self.js("localStorage.clear()")

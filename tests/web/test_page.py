@@ -2,6 +2,7 @@
 the canvas, the mouse moves the can and a click sprays, and a high-score name survives a reload."""
 import os
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.action_chains import ActionChains
@@ -165,6 +166,19 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.js("return zumbra.core.gameRunning()"))
         self.assertGreater(self.js("return zumbra.core.shotsInFlight()"), 0)
 
+    def test_held_arrow_repeats_grow_the_step_and_only_the_last_acts(self):
+        self.open()
+        self.start_game()
+        ActionChains(self.driver).send_keys(Keys.F3).perform()  # no timer ticks from here on
+        wait_for(lambda: not self.js("return zumbra.core.timerEnabled()"))
+        start = self.js("return zumbra.core.canX()")
+        # A held key: one key-down, then the browser's auto-repeats, each a key-down of its own.
+        self.js("""for (const repeat of [false, true, true])
+                     window.dispatchEvent(new KeyboardEvent('keydown',
+                       {code: 'ArrowRight', key: 'ArrowRight', keyCode: 39, repeat, bubbles: true}));
+                   zumbra.tick();""")
+        self.assertEqual(self.js("return zumbra.core.canX()"), start + 28)  # steps 20, 24, 28
+
     def test_exit_ends_the_game_and_shows_the_closing_screen(self):
         self.open()
         self.start_game()
@@ -177,6 +191,33 @@ class PageTest(unittest.TestCase):
         self.assertFalse(self.driver.find_element(By.ID, "SpaceFrm").is_displayed())
         self.assertFalse(self.js("return zumbra.clock.enabled"))
         self.assertTrue(self.js("return zumbra.core.lastReplay().length > 0"))
+
+    def import_table(self, data):
+        with tempfile.NamedTemporaryFile(suffix=".dat", delete=False) as f:
+            f.write(data)
+        try:
+            self.driver.find_element(By.ID, "ImportFile").send_keys(f.name)
+            wait_for(lambda: self.js("return localStorage.getItem('zumbra/zuhigh.dat') !== null")
+                     or self.js("return document.getElementById('ErrorBox').open"))
+        finally:
+            os.unlink(f.name)
+
+    def test_an_imported_table_is_kept_and_a_bad_one_refused(self):
+        self.open()
+        self.js("localStorage.clear()")
+        table = b"Ann\r\nBob\r\nC\r\nD\r\nE\r\nF\r\n900\r\n800\r\n700\r\n600\r\n500\r\n400\r\n\r\n"
+        self.import_table(table)
+        self.assertEqual(self.js("return localStorage.getItem('zumbra/zuhigh.dat')"), table.decode())
+        self.import_table(b"Ann\nBob\nC\nD\nE\nF\n900\n8OO\n700\n600\n500\n400\n")
+        box = self.driver.find_element(By.ID, "ErrorBox")
+        wait_for(lambda: box.get_attribute("open") is not None)
+        self.assertIn("'8OO' is not a valid integer value.", box.text)
+        box.find_element(By.CLASS_NAME, "ok").click()
+        self.assertEqual(self.js("return localStorage.getItem('zumbra/zuhigh.dat')"), table.decode())
+        self.js("zumbra.command('High')")
+        self.assertEqual(self.driver.find_element(By.ID, "Name2").text, "Bob")
+        self.assertEqual(self.driver.find_element(By.ID, "Score2").text, "800")
+        self.driver.find_element(By.ID, "btnCancel").click()
 
     def test_a_qualifying_name_survives_a_reload(self):
         self.open()

@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     host.ClearChanged();
   }
   std::sort(samples.begin(), samples.end());
-  const double median = std::chrono::duration<double, std::micro>(samples[samples.size() / 2]).count();
+  const double median =
+      std::chrono::duration<double, std::micro>(samples[samples.size() / 2]).count();
   std::printf("{\"ticks\": %ld, \"tick_median_us\": %.3f}\n", ticks, median);
   return 0;
 }

@@ -186,4 +186,11 @@ async function boot() {
   });
 }
 
+// The page's one handler for what escapes its own code, as the window's error report.
+window.addEventListener("error", (event) => showError(`${event.message}.`));
+window.addEventListener("unhandledrejection", (event) => {
+  event.preventDefault();
+  showError(`${event.reason?.message ?? event.reason}.`);
+});
+
 boot().catch((error) => showError(`${error.message}.`));

@@ -68,7 +68,8 @@ ZB_EXPORT void zb_key_up() {
   Guarded([] { Driver().KeyUp(); });
 }
 ZB_EXPORT int zb_mouse_move(int x) {
-  return Guarded([&] { return static_cast<int>(Driver().MouseMove(static_cast<std::int16_t>(x))); });
+  return Guarded(
+      [&] { return static_cast<int>(Driver().MouseMove(static_cast<std::int16_t>(x))); });
 }
 ZB_EXPORT void zb_mouse_down() {
   Guarded([] { Driver().MouseDown(); });

@@ -29,8 +29,10 @@ void PageSession::Tick() {
   if (!watching || driver.Watching()) return;
   const game::WatchVerdict verdict = driver.Verdict();
   if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
-    throw Exception("This replay does not match the game: the world differs from the "
-                    "recording at tick " + std::to_string(verdict.tick));
+    throw Exception(
+        "This replay does not match the game: the world differs from the "
+        "recording at tick " +
+        std::to_string(verdict.tick));
   }
 }
 

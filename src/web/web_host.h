@@ -16,9 +16,9 @@ namespace zumbra::web {
 
 // What the page is asked to do, in the order the game asked.
 enum class HostCall : std::int32_t {
-  ShowCanIcons = 1,      // argument: the number of icons shown
-  SetTimerEnabled = 2,   // argument: 1 on, 0 off
-  SetPauseChecked = 3,   // argument: 1 checked
+  ShowCanIcons = 1,     // argument: the number of icons shown
+  SetTimerEnabled = 2,  // argument: 1 on, 0 off
+  SetPauseChecked = 3,  // argument: 1 checked
   StartMusic = 4,
   PlaySpraySound = 5,
   PlayCanLostSound = 6,
@@ -51,9 +51,7 @@ class WebHost : public game::GameHost {
 
   explicit WebHost(HighScoreCheck& check) : check_(check) {}
 
-  std::span<const QueuedCall> Calls() const {
-    return {calls_, static_cast<std::size_t>(count_)};
-  }
+  std::span<const QueuedCall> Calls() const { return {calls_, static_cast<std::size_t>(count_)}; }
   void ClearCalls() { count_ = 0; }
 
   // Queues a report for an error that escaped a handler.

@@ -55,10 +55,10 @@ TEST(PageHost, GameOverQueuesTheWindowsStepsInOrder) {
   ScopedWorkDir dir;
   PageSession session(3);
   PlayIdleToGameOver(session);
-  const std::vector<HostCall> expected = {
-      HostCall::SetTimerEnabled, HostCall::ReleaseCursor,       HostCall::ReleaseCapture,
-      HostCall::StopEffectSounds, HostCall::ShowGameOverMessage, HostCall::StopMusic,
-      HostCall::CheckHighScore,  HostCall::FocusNewGame};
+  const std::vector<HostCall> expected = {HostCall::SetTimerEnabled,     HostCall::ReleaseCursor,
+                                          HostCall::ReleaseCapture,      HostCall::StopEffectSounds,
+                                          HostCall::ShowGameOverMessage, HostCall::StopMusic,
+                                          HostCall::CheckHighScore,      HostCall::FocusNewGame};
   std::vector<HostCall> calls = CallsOf(session.host);
   ASSERT_GE(calls.size(), expected.size());
   calls.erase(calls.begin(), calls.end() - static_cast<long>(expected.size()));

@@ -135,3 +135,50 @@ test("a play at the end of the medium starts again from its beginning", async ()
   player.play();
   assert.equal(audio.sources.at(-1).offset, 0);
 });
+
+const { SoundSystem } = await load("sound.js");
+
+// The Options menu's two check marks, as the sound rules read and set them.
+function fakeMenu() {
+  return { soundChecked: true, musicChecked: true,
+           setChecks(sound, music) { this.soundChecked = sound; this.musicChecked = music; } };
+}
+
+function openSound(menu) {
+  const audio = fakeAudio();
+  const sound = new SoundSystem(menu, () => {});
+  for (const player of [sound.spray, sound.canLost, sound.music]) player.open(audio, {}, { duration: 3 });
+  return { sound, audio };
+}
+
+const tick = () => new Promise((r) => setTimeout(r, 5));
+
+test("an effect's report plays the music on; with Sound off the music is not restarted", async () => {
+  const menu = fakeMenu();
+  const { sound } = openSound(menu);
+  sound.startMusic();
+  sound.music.stop();                 // stopped part-way, as by unchecking and checking Music
+  sound.playSpraySound();
+  sound.playCanLostSound();           // cuts the spray off: its report plays the music on
+  await tick();
+  assert.notEqual(sound.music.source, null);
+  menu.soundChecked = false;
+  sound.music.stop();
+  sound.playSpraySound();             // no effect, no report, no music
+  await tick();
+  assert.equal(sound.music.source, null);
+});
+
+test("unchecking Music stops it; without the players both options stay unchecked", () => {
+  const menu = fakeMenu();
+  const { sound } = openSound(menu);
+  sound.startMusic();
+  sound.musicClick();
+  assert.equal(menu.musicChecked, false);
+  assert.equal(sound.music.source, null);
+  sound.unavailable();
+  assert.deepEqual([menu.soundChecked, menu.musicChecked], [false, false]);
+  sound.soundClick();
+  sound.musicClick();
+  assert.deepEqual([menu.soundChecked, menu.musicChecked], [false, false]);
+});

@@ -66,8 +66,7 @@ game::Replay LoadReplayFile(const std::string& path) {
   try {
     return game::ReadReplay(in);
   } catch (const game::ReplayError& error) {
-    throw game::ReplayError(std::filesystem::path(path).filename().string() + ": " +
-                            error.what());
+    throw game::ReplayError(std::filesystem::path(path).filename().string() + ": " + error.what());
   }
 }
 

@@ -222,8 +222,11 @@ void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
 void TSpaceFrm::CheckHighScore(game::World& world) {
   if (driver_.Watching()) return;  // a watched game is not the watcher's score
   scores::CheckHighScore(world, memo1_, *high_scores_);
-  // The check read the table as it was before any entry.
-  if (scores::ScoreQualifies(memo1_, world.Score)) replay_files_.MarkPlaced();
+  // The check read the table as it was before any entry. Only a recorded game's own game
+  // over counts, not one run again by Pause after it.
+  if (driver_.Recording() && scores::ScoreQualifies(memo1_, world.Score)) {
+    replay_files_.MarkPlaced();
+  }
 }
 
 void TSpaceFrm::FocusNewGame() {

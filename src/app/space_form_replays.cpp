@@ -8,8 +8,8 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/keyboard_hook.h"
 #include "app/help_window.h"
+#include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
 #include "app/space_form.h"
 #include "support/errors.h"
@@ -64,8 +64,10 @@ void TSpaceFrm::TimerTick() {
   if (!watching || driver_.Watching()) return;
   const game::WatchVerdict verdict = driver_.Verdict();
   if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
-    throw Exception("This replay does not match the game: the world differs from the "
-                    "recording at tick " + std::to_string(verdict.tick));
+    throw Exception(
+        "This replay does not match the game: the world differs from the "
+        "recording at tick " +
+        std::to_string(verdict.tick));
   }
 }
 

@@ -65,8 +65,7 @@ void GameDriver::NewGame() {
   tick_ = 0;
   game_.NewGame();
   if (recorder_ != nullptr) {
-    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), random_.State(),
-                     game_.world);
+    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), random_.State(), game_.world);
   }
 }
 
@@ -94,9 +93,9 @@ void GameDriver::FinishRecording() {
 
 void GameDriver::Watch(Replay replay) {
   if (replay.width != game_.PlayfieldWidth() || replay.height != game_.PlayfieldHeight()) {
-    throw ReplayError("This replay was recorded on a playfield of " +
-                      std::to_string(replay.width) + " x " + std::to_string(replay.height) +
-                      " pixels, not " + std::to_string(game_.PlayfieldWidth()) + " x " +
+    throw ReplayError("This replay was recorded on a playfield of " + std::to_string(replay.width) +
+                      " x " + std::to_string(replay.height) + " pixels, not " +
+                      std::to_string(game_.PlayfieldWidth()) + " x " +
                       std::to_string(game_.PlayfieldHeight()));
   }
   FinishRecording();
@@ -120,12 +119,21 @@ void GameDriver::ApplyWatchedInputs(std::int32_t tick) {
   for (; next_event_ < events.size() && events[next_event_].tick == tick; ++next_event_) {
     const ReplayEvent& e = events[next_event_];
     switch (e.verb) {
-      case ReplayVerb::Move: game_.imgSpaceMouseMove(static_cast<std::int16_t>(e.arg)); break;
-      case ReplayVerb::Press: game_.imgSpaceMouseDown(); break;
-      case ReplayVerb::Key: game_.AppMessage(WM_KEYDOWN, static_cast<std::uint16_t>(e.arg)); break;
-      case ReplayVerb::KeyUp: game_.FormKeyUp(); break;
+      case ReplayVerb::Move:
+        game_.imgSpaceMouseMove(static_cast<std::int16_t>(e.arg));
+        break;
+      case ReplayVerb::Press:
+        game_.imgSpaceMouseDown();
+        break;
+      case ReplayVerb::Key:
+        game_.AppMessage(WM_KEYDOWN, static_cast<std::uint16_t>(e.arg));
+        break;
+      case ReplayVerb::KeyUp:
+        game_.FormKeyUp();
+        break;
       // The watcher's own Pause runs the timer; the recorded ones only stopped it.
-      case ReplayVerb::Pause: break;
+      case ReplayVerb::Pause:
+        break;
     }
   }
 }
@@ -147,8 +155,8 @@ void GameDriver::WatchedTick() {
     return;
   }
   ApplyWatchedInputs(tick_ + 1);
-  const bool same = game_.world.Score == watched_.final_score &&
-                    WorldCheck(game_.world) == watched_.final_check;
+  const bool same =
+      game_.world.Score == watched_.final_score && WorldCheck(game_.world) == watched_.final_check;
   StopWatching(same ? WatchVerdict::Outcome::Matched : WatchVerdict::Outcome::Diverged, tick_);
 }
 

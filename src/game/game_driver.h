@@ -56,11 +56,13 @@ class GameDriver {
   bool Watching() const { return verdict_.outcome == WatchVerdict::Outcome::Watching; }
   const WatchVerdict& Verdict() const { return verdict_; }
 
+  // A game of the player's own is being recorded.
+  bool Recording() const { return recorder_ != nullptr && recorder_->Active(); }
+
   // Ticks run since the last NewGame.
   std::int32_t TickCount() const { return tick_; }
 
  private:
-  bool Recording() const { return recorder_ != nullptr && recorder_->Active(); }
   void Record(ReplayVerb verb, std::int32_t arg = 0);
   void FinishRecording();
   void WatchedTick();

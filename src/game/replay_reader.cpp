@@ -130,8 +130,8 @@ T FieldValue(const Line& line, std::size_t i, const std::string& name) {
   if constexpr (std::is_same_v<T, bool>) {
     return line.Integer(i, 0, 1, name) != 0;
   } else {
-    return static_cast<T>(line.Integer(i, std::numeric_limits<T>::min(),
-                                       std::numeric_limits<T>::max(), name));
+    return static_cast<T>(
+        line.Integer(i, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), name));
   }
 }
 
@@ -194,9 +194,11 @@ void ReadBodyLine(const Line& line, Order& order, Replay& replay) {
   if (verb == nullptr) line.Refuse("unknown event \"" + word + "\"");
   if (tick < order.last_input || tick <= order.last_check) line.Refuse("ticks out of order");
   const std::size_t words = verb->takes_arg ? 3 : 2;
-  if (line.Size() != words) line.Refuse("expected \"TICK " + word + (verb->takes_arg ? " N\"" : "\""));
+  if (line.Size() != words)
+    line.Refuse("expected \"TICK " + word + (verb->takes_arg ? " N\"" : "\""));
   ReplayEvent event{static_cast<std::int32_t>(tick), verb->verb, 0};
-  if (verb->takes_arg) event.arg = static_cast<std::int32_t>(line.Integer(2, verb->min, verb->max, word));
+  if (verb->takes_arg)
+    event.arg = static_cast<std::int32_t>(line.Integer(2, verb->min, verb->max, word));
   replay.events.push_back(event);
   order.last_input = tick;
 }

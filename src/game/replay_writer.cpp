@@ -13,11 +13,16 @@ namespace {
 
 const char* VerbName(ReplayVerb verb) {
   switch (verb) {
-    case ReplayVerb::Move: return "move";
-    case ReplayVerb::Press: return "press";
-    case ReplayVerb::Key: return "key";
-    case ReplayVerb::KeyUp: return "keyup";
-    case ReplayVerb::Pause: return "pause";
+    case ReplayVerb::Move:
+      return "move";
+    case ReplayVerb::Press:
+      return "press";
+    case ReplayVerb::Key:
+      return "key";
+    case ReplayVerb::KeyUp:
+      return "keyup";
+    case ReplayVerb::Pause:
+      return "pause";
   }
   return "?";
 }

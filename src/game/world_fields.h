@@ -12,7 +12,7 @@ namespace zumbra::game {
 
 // Calls visit(name, field) for each field; field is a bool, an integer or a fixed table.
 template <typename W, typename Visit>
-  requires std::is_same_v<std::remove_const_t<W>, World>
+requires std::is_same_v<std::remove_const_t<W>, World>
 void VisitWorldFields(W& w, Visit&& visit) {
   visit("Score", w.Score);
   visit("CansLeft", w.CansLeft);

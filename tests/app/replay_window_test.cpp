@@ -2,17 +2,26 @@
 // score the window showed and refuses once an input is changed; watching a replay reaches its
 // recorded score, holds no cursor and never touches the high-score file.
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "app/application.h"
 #include "app/error_dialog.h"
@@ -43,6 +52,16 @@ int ScoreIn(const QByteArray& json) {
   return at < 0 ? -1 : json.mid(at + key.size(), 12).split(',').first().trimmed().toInt();
 }
 
+// Straight to the playfield's handlers: another client holding the X pointer cannot steal it.
+void SendMouse(QWidget* playfield, QEvent::Type type, int x) {
+  const QPointF local(x, 300);
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, local, playfield->mapToGlobal(local), button,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(playfield, &event);
+}
+
 int ShownScore(Windows& windows) {
   return windows.find<QLabel>("pnlScore")->text().mid(7).toInt();
 }
@@ -51,13 +70,16 @@ int ShownScore(Windows& windows) {
 // falls before a known tick.
 void PlayScripted(Windows& windows, int ticks) {
   auto* playfield = windows.find<QWidget>("imgSpace");
-  QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+  // Keys go to the button, as when it has the focus; the game's hook takes them first.
+  auto* button = windows.find<QPushButton>("btnNew");
+  QTest::mouseClick(button, Qt::LeftButton);
   windows.space_frm->Timer1().stop();
   for (int t = 1; t <= ticks && windows.world().GameRunning; ++t) {
     QTest::mouseMove(playfield, QPoint(40 + (t * 37) % 490, 300));
-    if (t % 3 == 0) QTest::mouseClick(playfield, Qt::LeftButton, {}, QPoint(40 + (t * 37) % 490, 300));
-    if (t % 11 == 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
-    if (t % 13 == 0) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (t % 3 == 0)
+      QTest::mouseClick(playfield, Qt::LeftButton, {}, QPoint(40 + (t * 37) % 490, 300));
+    if (t % 11 == 0) QTest::keyClick(button, Qt::Key_Right);
+    if (t % 13 == 0) QTest::keyClick(button, Qt::Key_Space);
     windows.space_frm->Driver().Tick();
   }
 }
@@ -139,8 +161,8 @@ class ReplayWindowTest : public QObject {
     windows.space_frm->WatchReplayFile(ZUMBRA_GOLDEN_REPLAY);
     windows.space_frm->Timer1().stop();
     const auto before = zumbra::game::WorldCheck(windows.world());
-    QTest::mouseMove(windows.find<QWidget>("imgSpace"), QPoint(100, 100));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    SendMouse(windows.find<QWidget>("imgSpace"), QEvent::MouseMove, 100);
+    QTest::keyClick(windows.find<QPushButton>("btnNew"), Qt::Key_Left);
     QCOMPARE(zumbra::game::WorldCheck(windows.world()), before);
     QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
     QVERIFY(!windows.space_frm->Driver().Watching());
@@ -170,6 +192,14 @@ class ReplayWindowTest : public QObject {
     QVERIFY2(kept[0].endsWith(QString("_%1.zrp").arg(windows.world().Score)), qPrintable(kept[0]));
     QCOMPARE(ReadAll("replays/" + kept[0]), ReadAll("last.zrp"));
     QCOMPARE(ReplayThroughSim("last.zrp").status, 0);
+
+    // Pause twice runs the game over again; the next game must not inherit its place.
+    windows.space_frm->Driver().Pause();
+    windows.space_frm->Driver().Pause();
+    windows.space_frm->Driver().Tick();
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QCOMPARE(QDir("replays").entryList({"*.zrp"}).size(), 1);
   }
 
   void aReplayThatCannotBeWrittenIsSkipped() {
@@ -213,6 +243,36 @@ class ReplayWindowTest : public QObject {
     QVERIFY(!windows.world().GameRunning);
   }
 
+  void theGameMenuSavesTheLastGameAndWatchesAFile() {
+    Windows windows;
+    QVERIFY(windows.active);
+    auto* save = windows.space_frm->findChild<QAction*>("SaveReplay");
+    auto* watch = windows.space_frm->findChild<QAction*>("WatchReplay");
+    QVERIFY(save && watch);
+    QCOMPARE(save->text(), QString("Save &Replay As..."));
+    QCOMPARE(watch->text(), QString("&Watch Replay..."));
+    PlayScripted(windows, 30);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+
+    QString answer = QDir::current().filePath("kept.zrp");
+    QStringList opened_in;
+    auto choose = WhenModalOpens([&answer, &opened_in](QWidget* modal) {
+      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
+        opened_in << dialog->directory().absolutePath();
+        dialog->selectFile(answer);
+        static_cast<QDialog*>(dialog)->accept();  // runs the file dialog's own accept
+      }
+      return true;
+    });
+    windows.space_frm->SaveReplayClick();
+    QCOMPARE(ReadAll("kept.zrp"), ReadAll("last.zrp"));
+    answer = ZUMBRA_GOLDEN_REPLAY;
+    windows.space_frm->WatchReplayClick();
+    QVERIFY(windows.space_frm->Driver().Watching());
+    QCOMPARE(opened_in, QStringList(2, QDir::currentPath()));
+  }
+
   void aDamagedFileChangesNothing() {
     Windows windows;
     QVERIFY(windows.active);
@@ -233,9 +293,44 @@ class ReplayWindowTest : public QObject {
   }
 };
 
+// A private X server of the test's own: another test that holds the shared server's pointer
+// cannot take the scripted input away. Answers false when there is no Xvfb to start.
+class PrivateXServer {
+ public:
+  bool Start() {
+    int ready[2];
+    if (::pipe(ready) != 0) return false;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      ::close(ready[0]);
+      const std::string fd = std::to_string(ready[1]);
+      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24",
+               "-nolisten", "tcp", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(ready[1]);
+    std::string number;
+    char c = 0;
+    while (::read(ready[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(ready[0]);
+    if (pid_ < 0 || number.empty()) return false;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    return true;
+  }
+  ~PrivateXServer() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-    std::puts("SKIP   : ReplayWindowTest needs an X server (DISPLAY)");
+  PrivateXServer server;
+  if (!server.Start()) {
+    std::puts("SKIP   : ReplayWindowTest needs Xvfb");
     return 0;
   }
   zumbra::app::ZumbraApplication application(argc, argv);

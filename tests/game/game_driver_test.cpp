@@ -69,9 +69,8 @@ TEST_F(DriverTest, RecordsEachInputWithTheTickItPreceded) {
   ASSERT_EQ(kept.count, 1);
   EXPECT_TRUE(kept.last_complete);
   const std::vector<std::pair<std::int32_t, ReplayVerb>> expected = {
-      {1, ReplayVerb::Move},  {2, ReplayVerb::Key},   {2, ReplayVerb::Move},
-      {2, ReplayVerb::Pause}, {2, ReplayVerb::Pause}, {2, ReplayVerb::Press},
-      {2, ReplayVerb::KeyUp}};
+      {1, ReplayVerb::Move},  {2, ReplayVerb::Key},   {2, ReplayVerb::Move}, {2, ReplayVerb::Pause},
+      {2, ReplayVerb::Pause}, {2, ReplayVerb::Press}, {2, ReplayVerb::KeyUp}};
   ASSERT_EQ(kept.last.events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(kept.last.events[i].tick, expected[i].first) << i;

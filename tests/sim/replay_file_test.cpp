@@ -118,9 +118,9 @@ TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
 
 class ReplayCli : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() /
-                 ("zumbra-replay-cli-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path dir =
+      fs::temp_directory_path() / ("zumbra-replay-cli-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   void SetUp() override { fs::create_directories(dir); }
   void TearDown() override { fs::remove_all(dir); }
 
@@ -201,7 +201,12 @@ struct Damage {
 };
 
 const Damage kDamages[] = {
-    {"empty_file", [](auto& l) { l.clear(); return 1; }, "ends before"},
+    {"empty_file",
+     [](auto& l) {
+       l.clear();
+       return 1;
+     },
+     "ends before"},
     {"bad_header", [](auto& l) { return Replace(l, 1, "zumbra-scores 1"); }, "not a replay file"},
     {"unknown_version", [](auto& l) { return Replace(l, 1, "zumbra-replay 2"); },
      "unknown replay version"},
@@ -209,7 +214,12 @@ const Damage kDamages[] = {
      "playfield width"},
     {"even_increment", [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
      "odd"},
-    {"world_field_missing", [](auto& l) { l.erase(l.begin() + 5); return 6; }, "world CanX"},
+    {"world_field_missing",
+     [](auto& l) {
+       l.erase(l.begin() + 5);
+       return 6;
+     },
+     "world CanX"},
     {"value_out_of_range", [](auto& l) { return Replace(l, 6, "world CanX 40000"); }, "CanX"},
     {"short_table", [](auto& l) { return Replace(l, 18, "world BeeX 1 2 3"); }, "61 values"},
     {"unknown_event", [](auto& l) { return Replace(l, kFirstBodyLine + 1, "2 fly"); },
@@ -222,10 +232,17 @@ const Damage kDamages[] = {
      [](auto& l) { return InsertAfter(l, "100 check", "100 press"); }, "ticks out of order"},
     {"bad_check_value", [](auto& l) { return InsertAfter(l, "100 check", "120 check 12"); },
      "hexadecimal"},
-    {"no_end_line", [](auto& l) { l.pop_back(); return static_cast<int>(l.size()) + 1; },
+    {"no_end_line",
+     [](auto& l) {
+       l.pop_back();
+       return static_cast<int>(l.size()) + 1;
+     },
      "ends before its end line"},
     {"text_after_the_end",
-     [](auto& l) { l.push_back("1 press"); return static_cast<int>(l.size()); },
+     [](auto& l) {
+       l.push_back("1 press");
+       return static_cast<int>(l.size());
+     },
      "follow the end"},
 };
 

@@ -1,0 +1,84 @@
+#include "web/page_session.h"
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "game/replay.h"
+#include "gfx/bitmap_resource.h"
+#include "support/errors.h"
+
+namespace zumbra::web {
+
+PageSession::PageSession(std::uint64_t seed)
+    : random(seed), rgba_(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight * 4, 0) {
+  driver.SetRecorder(&recorder, &last_replay);
+  host.SetDriver(&driver);
+}
+
+void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
+  if (!complete) return;  // the game outgrew the recorder: no replay to offer
+  std::ostringstream out;
+  game::WriteReplay(replay, out);
+  text_ = out.str();
+}
+
+void PageSession::Tick() {
+  const bool watching = driver.Watching();
+  driver.Tick();
+  if (!watching || driver.Watching()) return;
+  const game::WatchVerdict verdict = driver.Verdict();
+  if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
+    throw Exception(
+        "This replay does not match the game: the world differs from the "
+        "recording at tick " +
+        std::to_string(verdict.tick));
+  }
+}
+
+void PageSession::Watch(std::string_view text, std::string_view name) {
+  std::istringstream in{std::string(text)};
+  game::Replay replay;
+  try {
+    replay = game::ReadReplay(in);
+  } catch (const game::ReplayError& error) {
+    throw game::ReplayError(std::string(name) + ": " + error.what());
+  }
+  driver.Watch(std::move(replay));
+}
+
+void PageSession::Activate() {
+  sprites.Create(gfx::EmbeddedResources());
+  game.Activate();
+}
+
+void PageSession::CopyChangedPixels() {
+  if (host.WholeChanged()) {
+    CopyRect(0, 0, kPlayfieldWidth, kPlayfieldHeight);
+    return;
+  }
+  for (const game::PlayfieldRect& r : host.ChangedRects()) {
+    CopyRect(r.left, r.top, r.width, r.height);
+  }
+}
+
+// Surface pixels are 0xFFRRGGBB words; the canvas wants the bytes R, G, B, A.
+void PageSession::CopyRect(int left, int top, int width, int height) {
+  const int x0 = std::max(left, 0);
+  const int y0 = std::max(top, 0);
+  const int x1 = std::min(left + width, kPlayfieldWidth);
+  const int y1 = std::min(top + height, kPlayfieldHeight);
+  for (int y = y0; y < y1; ++y) {
+    const gfx::Pixel* from = imgSpace.Row(y);
+    std::uint8_t* to = rgba_.data() + (static_cast<std::size_t>(y) * kPlayfieldWidth + x0) * 4;
+    for (int x = x0; x < x1; ++x) {
+      const gfx::Pixel p = from[x];
+      *to++ = static_cast<std::uint8_t>(p >> 16);
+      *to++ = static_cast<std::uint8_t>(p >> 8);
+      *to++ = static_cast<std::uint8_t>(p);
+      *to++ = 0xFF;
+    }
+  }
+}
+
+}  // namespace zumbra::web

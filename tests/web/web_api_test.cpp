@@ -1,0 +1,200 @@
+// The page's interface must run the same game as the window: host calls queued in the order
+// the window would make them, the same table rules, and the frame's pixels as the canvas
+// wants them.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "scores/high_score_list.h"
+#include "web/page_session.h"
+#include "work_dir.h"
+
+extern "C" {
+void zb_start(std::uint32_t, std::uint32_t);
+void zb_new_game();
+void zb_tick();
+int zb_game_running();
+const void* zb_calls();
+int zb_call_count();
+void zb_clear_calls();
+const char* zb_error_text();
+}
+
+namespace zumbra::web {
+namespace {
+
+using scores::testing::ReadBytes;
+using scores::testing::ScopedWorkDir;
+using scores::testing::WriteBytes;
+
+// A table whose scores are 500, 400, 300, 200, 100, 50 under the names A to F.
+const std::string kTable =
+    "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n500\r\n400\r\n300\r\n200\r\n100\r\n50\r\n\r\n";
+
+std::vector<HostCall> CallsOf(const WebHost& host) {
+  std::vector<HostCall> calls;
+  for (const QueuedCall& c : host.Calls()) calls.push_back(c.call);
+  return calls;
+}
+
+// Plays a game with no input to its end, keeping the calls of the last tick only.
+void PlayIdleToGameOver(PageSession& session) {
+  session.Activate();
+  session.game.NewGame();
+  for (int t = 0; t < 100000 && session.game.world.GameRunning; ++t) {
+    session.host.ClearCalls();
+    session.game.Timer1Timer();
+  }
+  ASSERT_FALSE(session.game.world.GameRunning);
+}
+
+TEST(PageHost, GameOverQueuesTheWindowsStepsInOrder) {
+  ScopedWorkDir dir;
+  PageSession session(3);
+  PlayIdleToGameOver(session);
+  const std::vector<HostCall> expected = {HostCall::SetTimerEnabled,     HostCall::ReleaseCursor,
+                                          HostCall::ReleaseCapture,      HostCall::StopEffectSounds,
+                                          HostCall::ShowGameOverMessage, HostCall::StopMusic,
+                                          HostCall::CheckHighScore,      HostCall::FocusNewGame};
+  std::vector<HostCall> calls = CallsOf(session.host);
+  ASSERT_GE(calls.size(), expected.size());
+  calls.erase(calls.begin(), calls.end() - static_cast<long>(expected.size()));
+  EXPECT_EQ(calls, expected);
+  EXPECT_STREQ(session.host.MessageText(),
+               ("Game Over !\r\n\r\nNo more Insecticide.\r\n\r\nScore = " +
+                std::to_string(session.game.world.Score))
+                   .c_str());
+  EXPECT_FALSE(session.host.TimerEnabled());
+}
+
+TEST(PageHost, ABadScoreLineEndsTheGameOverWithItsErrorReport) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", "A\r\nB\r\nC\r\nD\r\nE\r\nF\r\n500\r\n400\r\nx\r\n200\r\n100\r\n50\r\n");
+  zb_start(0, 3);
+  zb_new_game();
+  for (int t = 0; t < 100000 && zb_game_running() != 0; ++t) {
+    zb_clear_calls();
+    zb_tick();
+  }
+  const auto* calls = static_cast<const QueuedCall*>(zb_calls());
+  const int count = zb_call_count();
+  ASSERT_GE(count, 2);
+  EXPECT_EQ(calls[count - 2].call, HostCall::StopMusic);
+  EXPECT_EQ(calls[count - 1].call, HostCall::ShowError);  // and no FocusNewGame after it
+  EXPECT_STREQ(zb_error_text(), "'x' is not a valid integer value.");
+}
+
+struct PlacementCase {
+  std::int32_t score;
+  int line;  // -1: no place
+};
+
+class PagePlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PagePlacement, PlacesAsTheDialogDoes) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", kTable);
+  PageHighScores table;
+  const PlacementCase c = GetParam();
+  EXPECT_EQ(table.Qualifies(c.score), c.line >= 0);
+  EXPECT_EQ(table.Prepare(&c.score), c.line);
+  if (c.line >= 0) {
+    EXPECT_EQ(table.Label(c.line), std::to_string(c.score));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PagePlacement,
+                         ::testing::Values(PlacementCase{50, -1}, PlacementCase{51, 11},
+                                           PlacementCase{1000, 6}, PlacementCase{300, 9}));
+
+TEST(PageTable, OkWritesTheTypedNameIntoTheNewRowOnly) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", kTable);
+  PageHighScores table;
+  const std::int32_t score = 450;
+  ASSERT_EQ(table.Prepare(&score), 7);
+  table.Ok(true, "Zed\r\n");
+  EXPECT_EQ(ReadBytes("zuhigh.dat"),
+            "A\r\nZed  \r\nB\r\nC\r\nD\r\nE\r\n500\r\n450\r\n400\r\n300\r\n200\r\n100\r\n\r\n");
+  // A showing from the menu places nothing, so OK leaves every name as it was.
+  table.Prepare(nullptr);
+  table.Ok(false, "ignored");
+  EXPECT_EQ(ReadBytes("zuhigh.dat").substr(0, 10), "A\r\nZed  \r\n");
+}
+
+TEST(PageTable, ClearThenOkStoresBlankNamesAndZeroScores) {
+  ScopedWorkDir dir;
+  PageHighScores table;
+  table.Prepare(nullptr);
+  table.Clear();
+  table.Ok(false, "");
+  EXPECT_EQ(ReadBytes("zuhigh.dat"),
+            " \r\n \r\n \r\n \r\n \r\n \r\n0\r\n0\r\n0\r\n0\r\n0\r\n0\r\n\r\n");
+}
+
+struct ImportCase {
+  const char* what;
+  std::string bytes;
+  const char* error;  // nullptr: taken
+};
+
+class PageImport : public ::testing::TestWithParam<ImportCase> {};
+
+TEST_P(PageImport, TakesOnlyATableThatReads) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", kTable);
+  PageHighScores table;
+  const ImportCase& c = GetParam();
+  if (c.error == nullptr) {
+    table.Import(c.bytes);
+    EXPECT_EQ(ReadBytes("zuhigh.dat"), c.bytes);
+  } else {
+    try {
+      table.Import(c.bytes);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_STREQ(e.what(), c.error);
+    }
+    EXPECT_EQ(ReadBytes("zuhigh.dat"), kTable);
+  }
+  EXPECT_EQ(dir.Entries(), std::vector<std::string>{"zuhigh.dat"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageImport,
+    ::testing::Values(
+        ImportCase{"a table with LF breaks", "N\nN\nN\nN\nN\nN\n9\n8\n7\n6\n5\n4\n", nullptr},
+        ImportCase{"a score that is no number", "N\nN\nN\nN\nN\nN\n9\n8\nseven\n6\n5\n4\n",
+                   "'seven' is not a valid integer value"},
+        ImportCase{"too few lines", "N\nN\n", "'' is not a valid integer value"},
+        ImportCase{"too big", std::string(32759, 'a'), "Text greater than 32K"}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST(PageFrame, PixelsReachTheCanvasAsRgbaBytes) {
+  PageSession session(1);
+  session.Activate();
+  session.CopyChangedPixels();
+  int lit = 0;
+  for (int y = 0; y < kPlayfieldHeight; ++y) {
+    for (int x = 0; x < kPlayfieldWidth; ++x) {
+      const gfx::Pixel p = session.imgSpace.PixelAt(x, y);
+      const std::uint8_t* rgba = session.Rgba() + (y * kPlayfieldWidth + x) * 4;
+      ASSERT_EQ(rgba[0], (p >> 16) & 0xFF);
+      ASSERT_EQ(rgba[1], (p >> 8) & 0xFF);
+      ASSERT_EQ(rgba[2], p & 0xFF);
+      ASSERT_EQ(rgba[3], 0xFF);
+      lit += (p & 0xFFFFFF) != 0;
+    }
+  }
+  EXPECT_GT(lit, 0);  // the can stands on the black field
+}
+
+}  // namespace
+}  // namespace zumbra::web

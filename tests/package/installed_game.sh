@@ -74,11 +74,14 @@ save_table_from_dialog() {
   local dialog
   dialog=$(window '^High Scores$')
   [ -n "$dialog" ] || { fail "the High Scores dialog never showed"; return; }
+  # The dialog's window may still be replaced while it maps: look it up again each time, and
+  # let a click on a window that just went away count as missed.
   for _ in 1 2 3 4 5; do
     sleep 0.5
-    xdotool mousemove --window "$dialog" 136 244 click 1  # the middle of OK
+    xdotool mousemove --window "$dialog" 136 244 click 1 2>/dev/null || true  # the middle of OK
     sleep 0.5
-    xdotool search --onlyvisible --name '^High Scores$' >/dev/null 2>&1 || return 0
+    dialog=$(xdotool search --onlyvisible --name '^High Scores$' 2>/dev/null | head -1) || true
+    [ -n "$dialog" ] || return 0
   done
   fail "OK did not close the High Scores dialog"
 }

@@ -36,11 +36,24 @@ std::vector<std::string> PlatformNames(const std::string& platform) {
   return names;
 }
 
+// The connection that found the display open, kept until the toolkit has its own: an X server
+// that just lost its last client resets and refuses the next one for a moment, so closing
+// this one first could cost the toolkit its connection.
+xcb_connection_t*& ProbeConnection() {
+  static xcb_connection_t* connection = nullptr;
+  return connection;
+}
+
 bool XDisplayOpens(const std::string& display) {
   xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
   const bool opened = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return opened;
+  if (!opened) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  ReleaseDisplayProbe();
+  ProbeConnection() = connection;
+  return true;
 }
 
 // A Wayland display is a socket, absolute or in the runtime folder.
@@ -93,6 +106,11 @@ std::optional<std::string> DisplayProblem(const DisplayEnvironment& env) {
            kHowToRun;
   }
   return "zumbra: cannot open " + failed + "; " + kHowToRun;
+}
+
+void ReleaseDisplayProbe() {
+  if (ProbeConnection() != nullptr) xcb_disconnect(ProbeConnection());
+  ProbeConnection() = nullptr;
 }
 
 bool DisplayCanBeOpened() {

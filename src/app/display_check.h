@@ -22,7 +22,11 @@ DisplayEnvironment DisplayEnvironmentOfProcess();
 // or when the platform chosen needs no display (offscreen, for one).
 std::optional<std::string> DisplayProblem(const DisplayEnvironment& env);
 
-// Prints the problem, if any, to standard error; false when there was one.
+// Prints the problem, if any, to standard error; false when there was one. An X display found
+// open stays connected until ReleaseDisplayProbe.
 bool DisplayCanBeOpened();
+
+// Closes the connection DisplayCanBeOpened kept; call once the toolkit is connected.
+void ReleaseDisplayProbe();
 
 }  // namespace zumbra::app

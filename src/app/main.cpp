@@ -25,6 +25,7 @@ int main(int argc, char** argv) {
   game::Random random;
   app::SetStartupDirectory(random);
   app::ZumbraApplication application(argc, argv);
+  app::ReleaseDisplayProbe();
   app::InstallExceptionHandler();
   QCoreApplication::setApplicationName("Zumbra");
   const QString help_file = QDir(QString::fromStdString(app::DataFolder().string()))

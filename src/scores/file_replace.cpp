@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include "scores/temporary_files.h"
 #include "support/errors.h"
@@ -106,11 +107,16 @@ void FlushDirectory(const std::string& dir, FileOps& ops) {
   throw EInOutError("Cannot create file " + name);
 }
 
-// The old content, kept so that a rewrite in place that fails half way can put it back.
-std::string ReadOldContent(const std::string& name, off_t size) {
+// Larger old files are rewritten without a copy to put back.
+constexpr off_t kLargestKeptContent = 1 << 20;
+
+// The old content, kept so that a rewrite in place that fails half way can put it back;
+// nothing when it cannot be read whole.
+std::optional<std::string> ReadOldContent(const std::string& name, off_t size) {
+  if (size > kLargestKeptContent) return std::nullopt;
   std::string bytes(static_cast<std::size_t>(size), '\0');
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return {};
+  if (fd < 0) return std::nullopt;
   std::size_t filled = 0;
   while (filled < bytes.size()) {
     const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
@@ -119,7 +125,7 @@ std::string ReadOldContent(const std::string& name, off_t size) {
     filled += static_cast<std::size_t>(got);
   }
   ::close(fd);
-  bytes.resize(filled);
+  if (filled != bytes.size()) return std::nullopt;
   return bytes;
 }
 
@@ -139,9 +145,9 @@ bool WriteInPlace(const std::string& name, std::string_view text, FileOps& ops) 
 // only way such a table can be saved at all; a write that fails puts the old bytes back.
 void RewriteInPlace(const std::string& name, const Target& target, std::string_view text,
                     FileOps& ops) {
-  const std::string old_content = ReadOldContent(name, target.info.st_size);
+  const std::optional<std::string> old_content = ReadOldContent(name, target.info.st_size);
   if (WriteInPlace(name, text, ops)) return;
-  WriteInPlace(name, old_content, ops);
+  if (old_content) WriteInPlace(name, *old_content, ops);
   RefuseCreate(name);
 }
 

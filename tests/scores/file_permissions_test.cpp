@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
+#include "scores/file_replace.h"
 #include "scores/high_score_list.h"
 #include "support/errors.h"
 #include "support/unprivileged.h"
@@ -112,6 +115,40 @@ TEST_F(FilePermissionsTest, AShorterTableRewrittenInPlaceLeavesNoOldTail) {
   ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
   EXPECT_EQ(RunUnprivileged([] { return SaveNewTable(); }), "");
   EXPECT_EQ(ReadBytes(kHighScoreFileName), NewTable().Text());
+}
+
+// A full disk: a file may be overwritten but not grow.
+class FullDiskOps : public FileOps {
+ public:
+  ssize_t Write(int fd, const char* data, std::size_t size) override {
+    struct stat info {};
+    const off_t at = ::lseek(fd, 0, SEEK_CUR);
+    const off_t room = ::fstat(fd, &info) == 0 && at >= 0 ? info.st_size - at : 0;
+    if (room <= 0) {
+      errno = ENOSPC;
+      return -1;
+    }
+    return FileOps::Write(fd, data, std::min(size, static_cast<std::size_t>(room)));
+  }
+};
+
+TEST_F(FilePermissionsTest, ARewriteInPlaceThatFailsHalfWayPutsTheOldTableBack) {
+  WriteOldTable(0644);
+  ASSERT_EQ(::chmod(dir_.path().c_str(), 0555), 0);
+  EXPECT_EQ(RunUnprivileged([] {
+              HighScoreList longer = NewTable();
+              longer.SetLines(1, std::string(200, 'L'));
+              FullDiskOps ops;
+              try {
+                longer.SaveToFile(kHighScoreFileName, ops);
+              } catch (const EInOutError& error) {
+                return std::string(error.what()) == "Cannot create file zuhigh.dat" ? ""
+                                                                                    : "other error";
+              }
+              return "saved";
+            }),
+            "");
+  EXPECT_EQ(ReadBytes(kHighScoreFileName), kOldTable);
 }
 
 TEST_F(FilePermissionsTest, NoNewTableIsMadeInAReadOnlyFolder) {

@@ -17,6 +17,10 @@ namespace {
 ZumbraApplication::ExceptionHook saved_hook = nullptr;
 
 QMessageBox::StandardButton ExecBox(QMessageBox& box) {
+  box.setWindowFlags(box.windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
+  box.setWindowFlag(Qt::WindowMinimizeButtonHint, false);
+  box.setWindowFlag(Qt::WindowMaximizeButtonHint, false);
   box.setIcon(QMessageBox::Critical);
   box.setTextFormat(Qt::PlainText);
   box.setStandardButtons(QMessageBox::Ok);

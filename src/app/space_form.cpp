@@ -219,6 +219,9 @@ void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
   QMessageBox box(QMessageBox::Information, "Information", WithLineFeeds(text), QMessageBox::Ok,
                   this);
   box.setObjectName("GameOverBox");
+  // A close box only: minimising the box would leave a game-over nobody can see.
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

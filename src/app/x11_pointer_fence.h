@@ -7,8 +7,8 @@
 //
 // Barriers stop only relative motion. Warps by other programs (or our own) and absolute devices
 // such as tablets go through them; PullBackIfOutside, called at every game tick while the
-// fence stands, finds such a pointer and puts it back at the nearest edge. Riding on the tick
-// costs no wake-up of its own.
+// fence stands and when the pointer leaves the main window, finds such a pointer and puts it
+// back at the nearest edge. Riding on the tick costs no wake-up of its own.
 
 #include <QRect>
 

@@ -49,8 +49,9 @@ THighScores::THighScores(QWidget* parent) : QDialog(parent) {
 void THighScores::BuildLayout() {
   setObjectName(QStringLiteral("HighScores"));
   setWindowTitle(QStringLiteral("High Scores"));
-  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  // Customize: without it the window manager is told to offer minimise and maximise too.
+  setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                 Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setFont(DialogFont());
   setFixedSize(379, 267);
   move(245, 152);

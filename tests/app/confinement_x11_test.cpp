@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -46,6 +47,34 @@ class OtherClient {
     xcb_warp_pointer(connection_, XCB_NONE, root_, 0, 0, 0, 0, static_cast<std::int16_t>(to.x()),
                      static_cast<std::int16_t>(to.y()));
     Sync();
+  }
+
+  // Where a window is on the screen, its border included.
+  QRect OnScreen(xcb_window_t window) {
+    auto* geometry =
+        xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+    auto* origin = xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr);
+    QRect rect;
+    if (geometry && origin) {
+      const int border = geometry->border_width;
+      rect = QRect(origin->dst_x - border, origin->dst_y - border, geometry->width + 2 * border,
+                   geometry->height + 2 * border);
+    }
+    std::free(geometry);
+    std::free(origin);
+    return rect;
+  }
+
+  // The window manager's frame around a client window: its ancestor just below the root.
+  xcb_window_t TopLevelAncestor(xcb_window_t window) {
+    for (;;) {
+      auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+      const xcb_window_t parent = tree ? tree->parent : root_;
+      std::free(tree);
+      if (parent == root_ || parent == XCB_NONE) return window;
+      window = parent;
+    }
   }
 
   QPoint Pointer() {
@@ -164,6 +193,7 @@ class ConfinementX11Test : public QObject {
   void jumpsOutsideArePulledBackToTheEdge_data();
   void jumpsOutsideArePulledBackToTheEdge();
   void closeBoxEndsTheProgramDuringPlay();
+  void closeBoxEndsTheRealProgramDuringPlay();
   void captionDragMovesTheWindowDuringPlay();
   void menusAndDialogsTakeClicksWhileHeld();
   void freedAtGameOverBeforeTheMessage();
@@ -259,6 +289,38 @@ void ConfinementX11Test::closeBoxEndsTheProgramDuringPlay() {
   // With no window left open the event loop ends, and with it the program.
   QVERIFY(QApplication::quitOnLastWindowClosed());
   for (const QWidget* window : QApplication::topLevelWidgets()) QVERIFY(!window->isVisible());
+}
+
+// The program itself, as a player starts it: F2, then the close box, and the process ends.
+void ConfinementX11Test::closeBoxEndsTheRealProgramDuringPlay() {
+  QTemporaryDir settings;
+  QProcess game;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("XDG_CONFIG_HOME", settings.path());
+  environment.insert("SDL_AUDIODRIVER", "dummy");
+  game.setProcessEnvironment(environment);
+  game.start(ZUMBRA_PROGRAM, {});
+  QVERIFY(game.waitForStarted());
+  QProcess search;
+  search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Zumbra$"});
+  QVERIFY(search.waitForFinished(10000));
+  const QString id = QString::fromLatin1(search.readAllStandardOutput()).split('\n').first();
+  QVERIFY(!id.isEmpty());
+  Xdotool({"windowactivate", "--sync", id, "key", "F2"});
+  OtherClient other;
+  const auto window = static_cast<xcb_window_t>(id.toULong());
+  const QRect client = other.OnScreen(window);
+  const QRect frame = other.OnScreen(other.TopLevelAncestor(window));
+  const int caption = client.top() - frame.top();
+  QVERIFY(caption > 0);
+  const QPoint close_box(frame.right() - caption / 2 - 1, frame.top() + caption / 2);
+  other.WarpTo({0, 0});
+  QTRY_VERIFY2(frame.contains(other.Pointer()), "a game is running: the cursor is held");
+  QCOMPARE(game.state(), QProcess::Running);
+  PressAndRelease(close_box);
+  QVERIFY2(game.waitForFinished(5000), "the program ends");
+  QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(game.exitCode(), 0);
 }
 
 void ConfinementX11Test::captionDragMovesTheWindowDuringPlay() {

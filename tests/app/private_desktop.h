@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
@@ -53,6 +54,8 @@ class PrivateDesktop {
   static pid_t Spawn(std::initializer_list<std::string> command) {
     const pid_t pid = fork();
     if (pid != 0) return pid;
+    // A test that is killed or crashes takes its desktop with it.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
     const int null_fd = ::open("/dev/null", O_WRONLY);
     dup2(null_fd, 1);
     dup2(null_fd, 2);

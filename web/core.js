@@ -38,6 +38,7 @@ class Core {
   score() { return this.m._zb_score(); }
   gameRunning() { return this.m._zb_game_running() !== 0; }
   canX() { return this.m._zb_can_x(); }
+  ticks() { return this.m._zb_ticks_since_new_game(); }
   activeBees() { return this.m._zb_active_bees(); }
   shotsInFlight() { return this.m._zb_shots_in_flight(); }
   scoreCaption() { return this.m.UTF8ToString(this.m._zb_score_caption()); }

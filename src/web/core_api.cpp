@@ -165,6 +165,9 @@ ZB_EXPORT int zb_score() {
 ZB_EXPORT int zb_game_running() {
   return TheGame().world.GameRunning ? 1 : 0;
 }
+ZB_EXPORT int zb_ticks_since_new_game() {
+  return Driver().TickCount();
+}
 ZB_EXPORT int zb_can_x() {
   return TheGame().world.CanX;
 }

@@ -179,6 +179,27 @@ class PageTest(unittest.TestCase):
                    zumbra.tick();""")
         self.assertEqual(self.js("return zumbra.core.canX()"), start + 28)  # steps 20, 24, 28
 
+    def test_about_and_high_scores_leave_the_game_running_behind_them(self):
+        self.open()
+        self.start_game()
+        for command, dialog, close in (("About", "AboutBox", "#OKButton"),
+                                       ("High", "HighScores", "#btnCancel")):
+            self.js(f"zumbra.command('{command}')")
+            wait_for(lambda: self.js(f"return document.getElementById('{dialog}').open"))
+            ticks = self.js("return zumbra.core.ticks()")
+            wait_for(lambda: self.js("return zumbra.core.ticks()") >= ticks + 3)
+            self.driver.find_element(By.CSS_SELECTOR, close).click()
+        self.assertTrue(self.js("return zumbra.core.gameRunning()"))
+
+    def test_f1_shows_the_help_contents_from_the_help_file(self):
+        self.open()
+        ActionChains(self.driver).send_keys(Keys.F1).perform()
+        body = wait_for(lambda: self.js("return document.getElementById('HelpWindow').open")
+                        and self.driver.find_element(By.ID, "HelpBody"))
+        wait_for(lambda: "Contents" in body.text)
+        body.find_element(By.LINK_TEXT, "Playing the game").click()
+        wait_for(lambda: "Moving the can" in body.text)
+
     def test_exit_ends_the_game_and_shows_the_closing_screen(self):
         self.open()
         self.start_game()

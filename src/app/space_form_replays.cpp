@@ -12,7 +12,6 @@
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
 #include "app/space_form.h"
-#include "support/errors.h"
 
 namespace zumbra::app {
 namespace {
@@ -59,16 +58,7 @@ void TSpaceFrm::WatchReplayWhenActive(const QString& path) {
 }
 
 void TSpaceFrm::TimerTick() {
-  const bool watching = driver_.Watching();
-  driver_.Tick();
-  if (!watching || driver_.Watching()) return;
-  const game::WatchVerdict verdict = driver_.Verdict();
-  if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
-    throw Exception(
-        "This replay does not match the game: the world differs from the "
-        "recording at tick " +
-        std::to_string(verdict.tick));
-  }
+  driver_.TickAndReportDivergence();
 }
 
 }  // namespace zumbra::app

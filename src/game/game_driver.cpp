@@ -5,6 +5,7 @@
 
 #include "game/world_check.h"
 #include "game/world_fields.h"
+#include "support/errors.h"
 
 namespace zumbra::game {
 
@@ -79,6 +80,15 @@ void GameDriver::Tick() {
   if (!Recording()) return;
   if (tick_ % kCheckEvery == 0) recorder_->Check(tick_, game_.world);
   if (!game_.world.GameRunning) FinishRecording();
+}
+
+void GameDriver::TickAndReportDivergence() {
+  const bool watching = Watching();
+  Tick();
+  if (!watching || Watching() || verdict_.outcome != WatchVerdict::Outcome::Diverged) return;
+  throw Exception(
+      "This replay does not match the game: the world differs from the recording at tick " +
+      std::to_string(verdict_.tick));
 }
 
 void GameDriver::EndRecording() {

@@ -47,6 +47,9 @@ class GameDriver {
   void NewGame();
   // One period of the game timer.
   void Tick();
+  // Tick for the window and the page: also raises Exception, with the text the player sees,
+  // when this tick ends a watched replay whose world went another way than its recording.
+  void TickAndReportDivergence();
   // Ends the recording of a game still running, as when the window closes.
   void EndRecording();
 

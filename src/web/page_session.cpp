@@ -6,7 +6,6 @@
 
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
-#include "support/errors.h"
 
 namespace zumbra::web {
 
@@ -24,16 +23,7 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
 }
 
 void PageSession::Tick() {
-  const bool watching = driver.Watching();
-  driver.Tick();
-  if (!watching || driver.Watching()) return;
-  const game::WatchVerdict verdict = driver.Verdict();
-  if (verdict.outcome == game::WatchVerdict::Outcome::Diverged) {
-    throw Exception(
-        "This replay does not match the game: the world differs from the "
-        "recording at tick " +
-        std::to_string(verdict.tick));
-  }
+  driver.TickAndReportDivergence();
 }
 
 void PageSession::Watch(std::string_view text, std::string_view name) {

@@ -92,6 +92,9 @@ bool TSpaceFrm::event(QEvent* event) {
     activated_ = true;
     FormActivate();
   }
+  // Full screen switched during play: the hold goes where the game now is.
+  const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+  if (moved && confinement_.Confined() && modes_->SwitchSettling()) ConfineCursor();
   return handled;
 }
 

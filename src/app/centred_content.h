@@ -14,6 +14,7 @@ class CentredContent : public QWidget {
   CentredContent(QWidget* content, QSize size);
   // Hands the content back, unparented, and leaves this area empty.
   QWidget* TakeContent();
+  QWidget* Content() const { return content_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

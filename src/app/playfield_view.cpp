@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -77,8 +78,10 @@ void PlayfieldView::SetPaused(bool paused) {
 void PlayfieldView::mouseMoveEvent(QMouseEvent* event) {
   if (!on_move_) return;
   const QPoint before = QCursor::pos();
-  const std::int16_t push = on_move_(ClampToInt16(event->position().toPoint().x()));
-  if (push != 0) QCursor::setPos(before.x() + push, before.y());
+  // A magnified playfield reports fractions of its pixels: every part of one means that pixel.
+  const auto x = static_cast<int>(std::floor(event->position().x()));
+  const std::int16_t push = on_move_(ClampToInt16(x));
+  if (push != 0) QCursor::setPos(before.x() + push * magnification_, before.y());
 }
 
 void PlayfieldView::mousePressEvent(QMouseEvent*) {

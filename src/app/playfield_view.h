@@ -30,6 +30,9 @@ class PlayfieldView : public QWidget {
   // Writes "Paused" over the frozen playfield; the game's own frame is left as it is.
   void SetPaused(bool paused);
   bool Paused() const { return paused_; }
+  // How many screen pixels, beyond the window's own scale, one playfield pixel takes: the
+  // cursor is pushed back by that many per playfield pixel.
+  void SetMagnification(int factor) { magnification_ = factor; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -42,6 +45,7 @@ class PlayfieldView : public QWidget {
   PressHandler on_press_;
   QString overlay_;
   bool paused_ = false;
+  int magnification_ = 1;
 };
 
 }  // namespace zumbra::app

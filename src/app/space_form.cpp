@@ -16,6 +16,7 @@
 #include "app/playfield_view.h"
 #include "app/resource_images.h"
 #include "app/startup.h"
+#include "app/unminimised_dialogs.h"
 #include "app/window_modes.h"
 #include "gfx/bitmap_resource.h"
 #include "scores/game_over_check.h"
@@ -83,6 +84,7 @@ void TSpaceFrm::FormCreate() {
       },
       [this](int context) { ShowHelpContext(context); }, this);
   qApp->installEventFilter(hook_);
+  qApp->installEventFilter(new UnminimisedDialogs(this));
 }
 
 bool TSpaceFrm::event(QEvent* event) {
@@ -92,6 +94,9 @@ bool TSpaceFrm::event(QEvent* event) {
     activated_ = true;
     FormActivate();
   }
+  // Full screen switched during play: the hold goes where the game now is.
+  const bool moved = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+  if (moved && confinement_.Confined() && modes_->SwitchSettling()) ConfineCursor();
   return handled;
 }
 

@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "app/focus_frame_style.h"
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
@@ -91,6 +92,9 @@ void TSpaceFrm::BuildButtons(QWidget* client) {
   btnExit_->setGeometry(488, 408, 105, 25);
   btnExit_->setToolTip("Click here to quit.");
   connect(btnExit_, &QPushButton::clicked, this, &QWidget::close);
+  auto* focus_style = new FocusFrameStyle;
+  focus_style->setParent(this);
+  for (QPushButton* button : {btnNew_, btnExit_}) button->setStyle(focus_style);
 }
 
 QAction* TSpaceFrm::AddMenuItem(QMenu* menu, const char* name, const QString& caption,

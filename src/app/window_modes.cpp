@@ -14,6 +14,8 @@
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/platform_choice.h"
+#include "app/playfield_view.h"
+#include "app/scaled_content.h"
 #include "app/space_form.h"
 
 namespace zumbra::app {
@@ -131,8 +133,10 @@ void WindowModes::ChooseZoom(int zoom) {
 }
 
 QRect WindowModes::HoldRectangle() const {
-  if (!full_screen_ || !client_) return window_.frameGeometry();
-  return QRect(client_->mapToGlobal(QPoint(0, 0)), client_->size());
+  const auto* holder = qobject_cast<const CentredContent*>(window_.centralWidget());
+  if (!full_screen_ || !holder || !holder->Content()) return window_.frameGeometry();
+  const QWidget* shown = holder->Content();
+  return QRect(shown->mapToGlobal(QPoint(0, 0)), shown->size());
 }
 
 void WindowModes::ShowAsChosen() {
@@ -153,19 +157,37 @@ void WindowModes::SetFullScreen(bool full_screen) {
   escape_->setEnabled(full_screen);
   settings_.full_screen = full_screen;
   SavePlayerSettings(settings_);
+  switch_settling_ = true;
   if (full_screen) {
+    window_geometry_ = window_.geometry();
     EnterFullScreenLayout();
+    switch_target_ = window_.screen() ? window_.screen()->geometry() : QRect();
     window_.showFullScreen();
   } else {
     LeaveFullScreenLayout();
+    switch_target_ = window_geometry_;
     window_.showNormal();
   }
 }
 
+bool WindowModes::SwitchSettling() {
+  if (!switch_settling_) return false;
+  if (window_.geometry() == switch_target_) switch_settling_ = false;
+  return true;
+}
+
 // The menu bar would take room from the game: it goes, and its shortcuts stay with the window.
+// The content grows by the largest whole factor the screen takes at this run's scale; the game
+// goes on in it undisturbed.
 void WindowModes::EnterFullScreenLayout() {
   client_ = window_.takeCentralWidget();
-  window_.setCentralWidget(new CentredContent(client_, QSize(kClientWidth, kClientHeight)));
+  const QSize size(kClientWidth, kClientHeight);
+  const QScreen* screen = window_.screen();
+  const int factor = screen ? LargestFactorThatFits(size, screen->geometry().size()) : 1;
+  QWidget* shown = client_;
+  if (factor > 1) shown = new ScaledContent(client_, size, factor);
+  SetPlayfieldMagnification(factor);
+  window_.setCentralWidget(new CentredContent(shown, size * factor));
   for (QAction* menu : window_.menuBar()->actions()) {
     if (menu->menu()) AddActionsOf(window_, menu->menu());
   }
@@ -175,9 +197,20 @@ void WindowModes::EnterFullScreenLayout() {
 void WindowModes::LeaveFullScreenLayout() {
   auto* holder = qobject_cast<CentredContent*>(window_.centralWidget());
   if (!holder) return;
-  client_ = holder->TakeContent();
+  QWidget* shown = holder->TakeContent();
+  if (auto* scaled = qobject_cast<ScaledContent*>(shown)) {
+    client_ = scaled->TakeContent();
+    delete scaled;
+  } else {
+    client_ = shown;
+  }
+  SetPlayfieldMagnification(1);
   window_.setCentralWidget(client_);
   window_.menuBar()->show();
+}
+
+void WindowModes::SetPlayfieldMagnification(int factor) {
+  if (auto* playfield = client_->findChild<PlayfieldView*>()) playfield->SetMagnification(factor);
 }
 
 }  // namespace zumbra::app

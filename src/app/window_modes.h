@@ -4,8 +4,8 @@
 // Every window is drawn at a whole-number scale that Qt fixes when the program starts, so a
 // new zoom needs a new run: choosing one saves it and starts the program again at once. That
 // is offered only while no game runs, so no game is ever lost to it. Full screen is switched in
-// place at the scale the program runs at; a run started in full screen uses the largest whole
-// scale that fits the screen.
+// place without losing a game: the content is drawn at the largest whole factor that fits the
+// screen, on top of the scale the program runs at.
 
 #include <QObject>
 #include <QRect>
@@ -43,6 +43,9 @@ class WindowModes : public QObject {
   // Where the cursor is held during a game: the whole window, or in full screen the area the
   // game's content takes.
   QRect HoldRectangle() const;
+  // Whether a switch into or out of full screen is still moving or resizing the window; the
+  // move that brings it to its place answers true a last time.
+  bool SwitchSettling();
   // Saves zoom and starts the program again at it.
   void ChooseZoom(int zoom);
 
@@ -55,6 +58,7 @@ class WindowModes : public QObject {
   bool Fits(int zoom) const;
   void EnterFullScreenLayout();
   void LeaveFullScreenLayout();
+  void SetPlayfieldMagnification(int factor);
 
   QMainWindow& window_;
   std::function<bool()> game_running_;
@@ -65,6 +69,9 @@ class WindowModes : public QObject {
   QShortcut* escape_ = nullptr;
   QWidget* client_ = nullptr;
   bool full_screen_ = false;
+  QRect window_geometry_;
+  QRect switch_target_;
+  bool switch_settling_ = false;
 };
 
 // Starts this program again with the same arguments, less the zoom and full-screen options,

@@ -1,10 +1,12 @@
 // The window scaled by whole numbers stays true to the game at 1x: with --zoom 3 it is three
 // times its size and a mouse position over the playfield means the same playfield point; with
 // --fullscreen on a 1920 x 1080 screen the content is drawn at 2x in the middle of black; with a
-// fractional QT_SCALE_FACTOR of 1.5 every playfield pixel is a uniform 2 x 2 block.
+// fractional QT_SCALE_FACTOR of 1.5 every playfield pixel is a uniform 2 x 2 block; a 1x
+// window switched to full screen by F11 on a 1280 x 900 screen shows its content at 2x, centred,
+// goes on with its game, and F11 gives the window back where it was.
 //
 // Qt fixes the scale when the application object is made, so each case is a run of its own:
-// the first argument names it (zoom3, fullscreen, scale1.5).
+// the first argument names it (zoom3, fullscreen, scale1.5, switched).
 
 #include <xcb/xcb.h>
 #include <QImage>
@@ -18,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +198,112 @@ void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
   QVERIFY2(screen.pixel(content.x() + 2, 540) != qRgb(0, 0, 0), "the content's own background");
 }
 
+// Switched at run time on a 1280 x 900 screen, the 602 x 434 content fits twice.
+constexpr int kSwitchedFactor = 2;
+const QPoint kSwitchedContent((1280 - 2 * kClientWidth) / 2, (900 - 2 * kClientHeight) / 2);
+const QPoint kSwitchedPlayfield = kSwitchedContent + QPoint(32, 16);
+
+class SwitchedFullScreenTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init();
+  void cleanup();
+  void contentIsDrawnAtTheLargestFactorInTheMiddle();
+  void mousePositionsMeanTheSamePlayfieldPoints();
+  void cursorIsHeldOverTheContent();
+  void f11GivesTheWindowBackWithTheGameGoingOn();
+
+ private:
+  void SwitchToFullScreen();
+  std::unique_ptr<Windows> windows_;
+  QRect window_frame_;
+};
+
+void SwitchedFullScreenTest::init() {
+  windows_ = std::make_unique<Windows>();
+  QVERIFY(Shown(*windows_));
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows_->space_frm->frameGeometry() != windows_->space_frm->geometry();
+  }));
+  QCOMPARE(Factor(windows_->space_frm.get()), 1);
+  window_frame_ = NativeFrame(windows_->space_frm.get());
+}
+
+void SwitchedFullScreenTest::cleanup() {
+  windows_.reset();
+}
+
+void SwitchedFullScreenTest::SwitchToFullScreen() {
+  Xdotool({"key", "F11"});
+  QTRY_VERIFY(windows_->space_frm->Modes().FullScreen());
+  QTRY_COMPARE(NativeRect(windows_->space_frm.get()), QRect(0, 0, 1280, 900));
+  QTest::qWait(200);
+}
+
+void SwitchedFullScreenTest::contentIsDrawnAtTheLargestFactorInTheMiddle() {
+  SwitchToFullScreen();
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
+      QImage::Format_RGB32);
+  QCOMPARE(screen.pixel(kSwitchedContent.x() - 1, 450), qRgb(0, 0, 0));
+  QCOMPARE(screen.pixel(640, kSwitchedContent.y() - 1), qRgb(0, 0, 0));
+  QVERIFY2(screen.pixel(kSwitchedContent.x() + 2, 450) != qRgb(0, 0, 0),
+           "the content's own background");
+  // Each pixel of the game's frame is one k x k block of its own colour.
+  const auto& frame = windows_->space_frm->Playfield();
+  const int k = kSwitchedFactor;
+  for (int y = 0; y < kPlayfieldHeight; ++y) {
+    for (int x = 0; x < kPlayfieldWidth; ++x) {
+      const QRgb pixel = frame.PixelAt(x, y) & 0xffffffu;
+      for (int dy = 0; dy < k; ++dy) {
+        for (int dx = 0; dx < k; ++dx) {
+          const QPoint at = kSwitchedPlayfield + QPoint(k * x + dx, k * y + dy);
+          if ((screen.pixel(at) & 0xffffffu) != pixel) {
+            QFAIL(qPrintable(QString("playfield pixel (%1, %2) differs at screen (%3, %4)")
+                                 .arg(x).arg(y).arg(at.x()).arg(at.y())));
+          }
+        }
+      }
+    }
+  }
+}
+
+void SwitchedFullScreenTest::mousePositionsMeanTheSamePlayfieldPoints() {
+  windows_->space_frm->NewClick();
+  SwitchToFullScreen();
+  for (const int x : {21, 100, 264, 431, 549}) {
+    // Either screen pixel of playfield column x means x, as the one pixel does at 1x.
+    for (const int within : {0, kSwitchedFactor - 1}) {
+      Xdotool({"mousemove", QString::number(kSwitchedPlayfield.x() + kSwitchedFactor * x + within),
+               QString::number(kSwitchedPlayfield.y() + kSwitchedFactor * 200)});
+      QTRY_COMPARE(windows_->world().CanX, x);
+    }
+  }
+}
+
+void SwitchedFullScreenTest::cursorIsHeldOverTheContent() {
+  windows_->space_frm->NewClick();
+  SwitchToFullScreen();
+  // The game went on through the switch, and its hold moved with it.
+  QVERIFY(windows_->space_frm->Confinement().Confined());
+  const QRect content(kSwitchedContent, QSize(kClientWidth, kClientHeight) * kSwitchedFactor);
+  QCOMPARE(windows_->space_frm->Confinement().Rectangle(), content);
+  Xdotool({"mousemove", "5", "5"});
+  QTRY_COMPARE(NativePointer(), content.topLeft());
+}
+
+void SwitchedFullScreenTest::f11GivesTheWindowBackWithTheGameGoingOn() {
+  windows_->space_frm->NewClick();
+  SwitchToFullScreen();
+  Xdotool({"key", "F11"});
+  QTRY_VERIFY(!windows_->space_frm->Modes().FullScreen());
+  QTRY_COMPARE(NativeFrame(windows_->space_frm.get()), window_frame_);
+  QVERIFY(windows_->space_frm->Timer1().isActive());
+  QTRY_COMPARE(windows_->space_frm->Confinement().Rectangle(), window_frame_);
+  QCOMPARE(windows_->space_frm->menuBar()->isVisible(), true);
+  QCOMPARE(Playfield(*windows_)->mapTo(windows_->space_frm.get(), QPoint(0, 0)).x(), 16);
+}
+
 class FractionalScaleTest : public QObject {
   Q_OBJECT
 
@@ -230,15 +339,18 @@ void FractionalScaleTest::everyPlayfieldPixelIsAWholeBlock() {
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  const char* screen = mode == "zoom3" ? "2400x1700x24" : mode == "fullscreen" ? "1920x1080x24"
-                                                                               : "1600x1200x24";
+  const char* screen = mode == "zoom3"        ? "2400x1700x24"
+                       : mode == "fullscreen" ? "1920x1080x24"
+                       : mode == "switched"   ? "1280x900x24"
+                                              : "1600x1200x24";
   std::vector<char*> program{argv[0]};
   std::string zoom = "--zoom", three = "3", full = "--fullscreen";
   if (mode == "zoom3") program.insert(program.end(), {zoom.data(), three.data()});
   if (mode == "fullscreen") program.push_back(full.data());
   if (mode == "scale1.5") setenv("QT_SCALE_FACTOR", "1.5", 1);
-  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5") {
-    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5 [test options]\n", argv[0]);
+  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5" && mode != "switched") {
+    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5|switched [test options]\n",
+                 argv[0]);
     return 2;
   }
   PrivateDesktop desktop(screen);
@@ -264,6 +376,10 @@ int main(int argc, char** argv) {
   }
   if (mode == "fullscreen") {
     FullScreenTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
+  if (mode == "switched") {
+    SwitchedFullScreenTest test;
     return QTest::qExec(&test, argc, argv);
   }
   FractionalScaleTest test;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "app/frame_centring.h"
 #include "app/resource_images.h"
 
 namespace zumbra::app {
@@ -86,6 +87,8 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   AddProgramIcon(panel);
   AddTexts(panel);
   AddOkButton(this);
+  // In the screen's middle, not its owner's: placed once, it opens there each time.
+  CentreOnScreen(*this);
 }
 
 }  // namespace zumbra::app

@@ -8,9 +8,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 
 #include "app/about_box.h"
+#include "app/frame_centring.h"
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
@@ -64,9 +64,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   // The cursor is held exactly while the timer runs; each tick also looks for a cursor let out.
   connect(&timer1_, &QTimer::timeout, &confinement_, &CursorConfinement::KeepInside);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  if (const QScreen* shown_on = screen()) {
-    move(shown_on->availableGeometry().center() - rect().center());
-  }
+  CentreOnScreen(*this);
   FormCreate();
 }
 

@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/xcb.h>
+#include <QRect>
+#include <QWidget>
 
 #include <chrono>
 #include <cstdio>
@@ -98,5 +100,29 @@ class PrivateDesktop {
   std::string display_;
   bool ready_ = false;
 };
+
+// The window manager's frame around a window of ours: the window it was reparented into.
+inline QRect NativeFrame(const QWidget* window) {
+  xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
+  xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
+  for (;;) {
+    auto* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, frame), nullptr);
+    const xcb_window_t parent = tree ? tree->parent : root;
+    std::free(tree);
+    if (parent == root) break;
+    frame = parent;
+  }
+  QRect rect;
+  auto* geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, frame), nullptr);
+  if (geometry) {
+    const int border = geometry->border_width;
+    rect = QRect(geometry->x, geometry->y, geometry->width + 2 * border,
+                 geometry->height + 2 * border);
+  }
+  std::free(geometry);
+  xcb_disconnect(xcb);
+  return rect;
+}
 
 }  // namespace zumbra::app::testing

@@ -35,6 +35,7 @@ using zumbra::app::kClientHeight;
 using zumbra::app::kClientWidth;
 using zumbra::app::kPlayfieldHeight;
 using zumbra::app::kPlayfieldWidth;
+using zumbra::app::testing::NativeFrame;
 using zumbra::app::testing::PrivateDesktop;
 using zumbra::app::testing::Windows;
 
@@ -52,30 +53,6 @@ QRect NativeRect(const QWidget* window) {
   if (geometry && origin) rect = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
   std::free(geometry);
   std::free(origin);
-  xcb_disconnect(xcb);
-  return rect;
-}
-
-// The window manager's frame around a window of ours: the window it was reparented into.
-QRect NativeFrame(const QWidget* window) {
-  xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
-  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
-  xcb_window_t frame = static_cast<xcb_window_t>(window->winId());
-  for (;;) {
-    auto* tree = xcb_query_tree_reply(xcb, xcb_query_tree(xcb, frame), nullptr);
-    const xcb_window_t parent = tree ? tree->parent : root;
-    std::free(tree);
-    if (parent == root) break;
-    frame = parent;
-  }
-  QRect rect;
-  auto* geometry = xcb_get_geometry_reply(xcb, xcb_get_geometry(xcb, frame), nullptr);
-  if (geometry) {
-    const int border = geometry->border_width;
-    rect = QRect(geometry->x, geometry->y, geometry->width + 2 * border,
-                 geometry->height + 2 * border);
-  }
-  std::free(geometry);
   xcb_disconnect(xcb);
   return rect;
 }
@@ -227,6 +204,8 @@ void SwitchedFullScreenTest::init() {
     return windows_->space_frm->frameGeometry() != windows_->space_frm->geometry();
   }));
   QCOMPARE(Factor(windows_->space_frm.get()), 1);
+  // Once framed, the window is centred by its frame: the X server has it a moment later.
+  QTRY_COMPARE(NativeFrame(windows_->space_frm.get()), windows_->space_frm->frameGeometry());
   window_frame_ = NativeFrame(windows_->space_frm.get());
 }
 

@@ -7,7 +7,7 @@
 
 namespace zumbra::app {
 
-ScaledContent::ScaledContent(QWidget* content, QSize size, int factor) {
+ScaledContent::ScaledContent(QWidget* content, QSize size, int factor, const QWidget& window) {
   setObjectName("ScaledContent");
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -17,6 +17,8 @@ ScaledContent::ScaledContent(QWidget* content, QSize size, int factor) {
   setRenderHints(QPainter::RenderHints());
   setBackgroundBrush(Qt::black);
   auto* scene = new QGraphicsScene(this);
+  scene->setFont(window.font());
+  scene->setPalette(window.palette());
   content->setFixedSize(size);
   proxy_ = scene->addWidget(content);
   // The widget comes with its place under the menu bar; in the scene it starts at the corner.

@@ -14,8 +14,9 @@ class ScaledContent : public QGraphicsView {
   Q_OBJECT
 
  public:
-  // Takes content over at the given size and shows it factor times as large.
-  ScaledContent(QWidget* content, QSize size, int factor);
+  // Takes content over at the given size and shows it factor times as large, in the font and
+  // palette of window, which it no longer inherits inside the scene.
+  ScaledContent(QWidget* content, QSize size, int factor, const QWidget& window);
   // Hands the content back, unparented and free to take any size.
   QWidget* TakeContent();
 

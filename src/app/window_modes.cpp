@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProcess>
 #include <QScreen>
+#include <QTimer>
 #include <QShortcut>
 
 #include "app/centred_content.h"
@@ -180,23 +181,29 @@ bool WindowModes::SwitchSettling() {
 // The content grows by the largest whole factor the screen takes at this run's scale; the game
 // goes on in it undisturbed.
 void WindowModes::EnterFullScreenLayout() {
+  QWidget* focused = window_.focusWidget();
   client_ = window_.takeCentralWidget();
   const QSize size(kClientWidth, kClientHeight);
   const QScreen* screen = window_.screen();
   const int factor = screen ? LargestFactorThatFits(size, screen->geometry().size()) : 1;
   QWidget* shown = client_;
-  if (factor > 1) shown = new ScaledContent(client_, size, factor);
+  if (factor > 1) shown = new ScaledContent(client_, size, factor, window_);
   SetPlayfieldMagnification(factor);
   window_.setCentralWidget(new CentredContent(shown, size * factor));
   for (QAction* menu : window_.menuBar()->actions()) {
     if (menu->menu()) AddActionsOf(window_, menu->menu());
   }
   window_.menuBar()->hide();
+  // A widget inside the scene has the focus only while the view that shows it has.
+  shown->setFocus();
+  RestoreFocus(focused);
 }
 
 void WindowModes::LeaveFullScreenLayout() {
   auto* holder = qobject_cast<CentredContent*>(window_.centralWidget());
   if (!holder) return;
+  // Inside the scene the application's focus widget is the view: ask the content instead.
+  QWidget* focused = client_ ? client_->focusWidget() : nullptr;
   QWidget* shown = holder->TakeContent();
   if (auto* scaled = qobject_cast<ScaledContent*>(shown)) {
     client_ = scaled->TakeContent();
@@ -207,6 +214,14 @@ void WindowModes::LeaveFullScreenLayout() {
   SetPlayfieldMagnification(1);
   window_.setCentralWidget(client_);
   window_.menuBar()->show();
+  RestoreFocus(focused);
+}
+
+// Moving the content between the window and the scene takes the focus from its button; it
+// is given back once the new layout is shown and active.
+void WindowModes::RestoreFocus(QWidget* focused) {
+  if (!focused || !client_->isAncestorOf(focused)) return;
+  QTimer::singleShot(0, focused, [focused] { focused->setFocus(Qt::OtherFocusReason); });
 }
 
 void WindowModes::SetPlayfieldMagnification(int factor) {

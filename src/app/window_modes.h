@@ -58,6 +58,7 @@ class WindowModes : public QObject {
   bool Fits(int zoom) const;
   void EnterFullScreenLayout();
   void LeaveFullScreenLayout();
+  void RestoreFocus(QWidget* focused);
   void SetPlayfieldMagnification(int factor);
 
   QMainWindow& window_;

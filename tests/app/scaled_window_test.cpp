@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenuBar>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -190,6 +191,7 @@ class SwitchedFullScreenTest : public QObject {
   void mousePositionsMeanTheSamePlayfieldPoints();
   void cursorIsHeldOverTheContent();
   void f11GivesTheWindowBackWithTheGameGoingOn();
+  void theFocusedButtonKeepsTheFocusBothWays();
 
  private:
   void SwitchToFullScreen();
@@ -281,6 +283,20 @@ void SwitchedFullScreenTest::f11GivesTheWindowBackWithTheGameGoingOn() {
   QTRY_COMPARE(windows_->space_frm->Confinement().Rectangle(), window_frame_);
   QCOMPARE(windows_->space_frm->menuBar()->isVisible(), true);
   QCOMPARE(Playfield(*windows_)->mapTo(windows_->space_frm.get(), QPoint(0, 0)).x(), 16);
+}
+
+// Moving the content into the scaled scene and back must not take the focus from New Game,
+// nor the window's bold font from the controls.
+void SwitchedFullScreenTest::theFocusedButtonKeepsTheFocusBothWays() {
+  auto* btnNew = windows_->find<QPushButton>("btnNew");
+  QVERIFY(btnNew);
+  QTRY_VERIFY(btnNew->hasFocus());
+  SwitchToFullScreen();
+  QTRY_VERIFY(btnNew->hasFocus());
+  QCOMPARE(btnNew->font(), windows_->space_frm->font());
+  Xdotool({"key", "F11"});
+  QTRY_VERIFY(!windows_->space_frm->Modes().FullScreen());
+  QTRY_VERIFY(btnNew->hasFocus());
 }
 
 class FractionalScaleTest : public QObject {

@@ -14,6 +14,7 @@
 #include "app/window_modes.h"
 #include "game/random.h"
 #include "scores/high_scores_dialog.h"
+#include "sound/audio_output.h"
 
 int main(int argc, char** argv) {
   using namespace zumbra;
@@ -41,5 +42,8 @@ int main(int argc, char** argv) {
   if (command_line.replay) {
     space_frm.WatchReplayWhenActive(QString::fromStdString(*command_line.replay));
   }
-  return QApplication::exec();
+  const int status = QApplication::exec();
+  // The players are closed; the window's teardown need not wait for the audio thread.
+  sound::AudioOutput::LeaveDeviceToProcessEnd();
+  return status;
 }

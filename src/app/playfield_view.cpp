@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,46 @@ void PlayfieldView::SetMouseHandlers(MoveHandler on_move, PressHandler on_press)
   on_press_ = std::move(on_press);
 }
 
+// Qt's region arithmetic costs more with every overlapping rectangle added, and a full swarm
+// brings well over a hundred a tick. Gathered on a grid of cells they become a few runs per
+// row of cells: sorted, disjoint and of one height per row, so the region takes them as they are.
+void PlayfieldView::MarkChanged(std::span<const game::PlayfieldRect> changed) {
+  const int columns = (width() + kCell - 1) / kCell;
+  const int rows = (height() + kCell - 1) / kCell;
+  changed_cells_.assign(static_cast<std::size_t>(columns) * rows, 0);
+  for (const game::PlayfieldRect& r : changed) {
+    const QRect area = QRect(r.left, r.top, r.width, r.height).intersected(rect());
+    if (area.isEmpty()) continue;
+    for (int row = area.top() / kCell; row <= area.bottom() / kCell; ++row) {
+      std::uint8_t* cells = changed_cells_.data() + static_cast<std::size_t>(row) * columns;
+      std::fill(cells + area.left() / kCell, cells + area.right() / kCell + 1, 1);
+    }
+  }
+  changed_runs_.clear();
+  for (int row = 0; row < rows; ++row) {
+    const std::uint8_t* cells = changed_cells_.data() + static_cast<std::size_t>(row) * columns;
+    for (int column = 0; column < columns;) {
+      if (!cells[column]) {
+        ++column;
+        continue;
+      }
+      const int first = column;
+      while (column < columns && cells[column]) ++column;
+      changed_runs_.push_back(
+          QRect(first * kCell, row * kCell, (column - first) * kCell, kCell).intersected(rect()));
+    }
+  }
+  if (changed_runs_.empty()) return;
+  QRegion region;
+  region.setRects(changed_runs_.data(), static_cast<int>(changed_runs_.size()));
+  update(region);
+}
+
+QRect PlayfieldView::OverlayRect() const {
+  const QRect inside = rect().adjusted(8, 6, -8, -6);
+  return fontMetrics().boundingRect(inside, Qt::AlignTop | Qt::AlignRight, overlay_);
+}
+
 void PlayfieldView::paintEvent(QPaintEvent* event) {
   QPainter painter(this);
   if (surface_.Empty()) {
@@ -57,7 +98,8 @@ void PlayfieldView::paintEvent(QPaintEvent* event) {
   // Only what changed: at a zoom every source pixel becomes a block, so scaling the whole
   // frame for a few small rectangles would cost many times more.
   for (const QRect& changed : event->region()) painter.drawImage(changed, frame, changed);
-  if (!overlay_.isEmpty()) {
+  // Laying out the text costs more than the frame's own changes: only where it shows.
+  if (!overlay_.isEmpty() && event->region().intersects(OverlayRect())) {
     painter.setPen(QColor(255, 255, 0));
     painter.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignTop | Qt::AlignRight, overlay_);
   }
@@ -65,8 +107,9 @@ void PlayfieldView::paintEvent(QPaintEvent* event) {
 }
 
 void PlayfieldView::SetOverlay(const QString& text) {
+  update(OverlayRect());
   overlay_ = text;
-  update();
+  update(OverlayRect());
 }
 
 void PlayfieldView::SetPaused(bool paused) {

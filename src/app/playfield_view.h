@@ -6,6 +6,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
+#include <vector>
+
+#include "game/damage_list.h"
 
 namespace zumbra::gfx {
 class Surface;
@@ -24,6 +28,8 @@ class PlayfieldView : public QWidget {
   PlayfieldView(const gfx::Surface& surface, QWidget* parent);
 
   void SetMouseHandlers(MoveHandler on_move, PressHandler on_press);
+  // Schedules a repaint of the changed playfield rectangles.
+  void MarkChanged(std::span<const game::PlayfieldRect> changed);
   // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
   void SetOverlay(const QString& text);
   const QString& Overlay() const { return overlay_; }
@@ -40,10 +46,17 @@ class PlayfieldView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // Changes are gathered on a grid of square cells of this many pixels.
+  static constexpr int kCell = 8;
+
+  QRect OverlayRect() const;
+
   const gfx::Surface& surface_;
   MoveHandler on_move_;
   PressHandler on_press_;
   QString overlay_;
+  std::vector<std::uint8_t> changed_cells_;
+  std::vector<QRect> changed_runs_;
   bool paused_ = false;
   int magnification_ = 1;
 };

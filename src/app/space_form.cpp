@@ -213,9 +213,7 @@ void TSpaceFrm::SetScoreCaption(std::string_view caption) {
 
 // Qt gathers the rectangles and repaints only them, once, when the tick is done.
 void TSpaceFrm::PlayfieldChanged(std::span<const game::PlayfieldRect> changed) {
-  for (const game::PlayfieldRect& r : changed) {
-    imgSpace_view_->update(r.left, r.top, r.width, r.height);
-  }
+  imgSpace_view_->MarkChanged(changed);
 }
 
 void TSpaceFrm::ShowGameOverMessage(std::string_view text) {

@@ -19,6 +19,7 @@ constexpr int kBufferFrames = 1024;
 std::mutex listeners_mutex;
 std::vector<DeviceEndCallback> channel_listeners;
 bool output_open = false;
+bool leave_device_to_process_end = false;
 
 }  // namespace
 
@@ -50,9 +51,17 @@ AudioOutput::~AudioOutput() {
     std::lock_guard lock(listeners_mutex);
     channel_listeners.clear();
   }
+  // Closing the device waits for SDL's audio thread, which first sleeps two buffers' time
+  // (about 100 ms) to let the device drain. With every channel halted and no music hooked
+  // the mixer only writes silence, so at the end of the program nothing is left to hear.
+  if (leave_device_to_process_end) return;
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   output_open = false;
+}
+
+void AudioOutput::LeaveDeviceToProcessEnd() {
+  leave_device_to_process_end = true;
 }
 
 int AudioOutput::ReserveChannel(DeviceEndCallback on_finished) {

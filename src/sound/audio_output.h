@@ -20,6 +20,9 @@ class AudioOutput {
   // Opens the output, or returns nullptr when there is no usable audio device (or another
   // output is open already).
   static std::unique_ptr<AudioOutput> Open();
+  // For the program's last moments: from now on closing an output only silences it and leaves
+  // the device to the system, which takes it back with the process.
+  static void LeaveDeviceToProcessEnd();
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;

@@ -8,19 +8,7 @@
 # is missing.
 set -euo pipefail
 build_dir="$1"
-for tool in Xvfb xdotool setpriv; do
-  command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
-done
-
-work=$(mktemp -d)
-pid=""
-xvfb=""
-cleanup() {
-  [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../support/private_xvfb.sh" xdotool setpriv
 chmod 755 "$work"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -32,12 +20,6 @@ players_folder() {
   mkdir -p "$1"
   [ "$(id -u)" -ne 0 ] || chown -R nobody:nogroup "$1"
 }
-
-display_file="$work/display"
-Xvfb -displayfd 1 -screen 0 1024x768x24 -nolisten tcp >"$display_file" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 "$display_file")"
 
 window() {
   local found=""

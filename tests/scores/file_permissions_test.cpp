@@ -29,14 +29,11 @@ using zumbra::testing::GiveToUnprivilegedUser;
 using zumbra::testing::NoUnprivilegedUser;
 using zumbra::testing::RunUnprivileged;
 
-const std::string kOldTable =
-    "OLD\r\n \r\n \r\n \r\n \r\n \r\n900\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n";
+using testing::kOldTable;
+using testing::TableWithLeader;
 
 HighScoreList NewTable() {
-  HighScoreList list;
-  list.SetLines(0, "NEW");
-  list.SetLines(6, "1000");
-  return list;
+  return TableWithLeader("NEW");
 }
 
 // Saves the new table; the empty text when it was saved, else the error's message.

@@ -24,8 +24,8 @@ using testing::ReadBytes;
 using testing::ScopedWorkDir;
 using testing::WriteBytes;
 
-const std::string kOldTable =
-    "OLD\r\n \r\n \r\n \r\n \r\n \r\n900\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n";
+using testing::kOldTable;
+using testing::TableWithLeader;
 
 // A disk that takes `room` bytes in all and then reports itself full.
 class FullDiskOps : public FileOps {
@@ -80,12 +80,7 @@ class TrickleOps : public FileOps {
 
 class FileReplaceTest : public ::testing::Test {
  protected:
-  HighScoreList NewTable() {
-    HighScoreList list;
-    list.SetLines(0, "NEW");
-    list.SetLines(6, "1000");
-    return list;
-  }
+  HighScoreList NewTable() { return TableWithLeader("NEW"); }
 
   void ExpectRefusedAndUntouched(FileOps& ops) {
     WriteBytes(kHighScoreFileName, kOldTable);

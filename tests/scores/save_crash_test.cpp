@@ -20,15 +20,8 @@ using testing::ReadBytes;
 using testing::ScopedWorkDir;
 using testing::WriteBytes;
 
-const std::string kOldTable =
-    "OLD\r\n \r\n \r\n \r\n \r\n \r\n900\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n";
-
-HighScoreList TableWithLeader(const std::string& name) {
-  HighScoreList list;
-  list.SetLines(0, name);
-  list.SetLines(6, "1000");
-  return list;
-}
+using testing::kOldTable;
+using testing::TableWithLeader;
 
 // Counts the file-system calls of a save and, when told to, dies the hard way just before
 // the call with that number: no clean-up, no unwinding, as a crash or a kill -9 would.

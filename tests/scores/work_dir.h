@@ -1,6 +1,6 @@
 #pragma once
 // A fresh empty directory made current for one test and removed afterwards, so every test
-// meets zuhigh.dat exactly as it left it itself.
+// meets zuhigh.dat exactly as it left it itself; and the two tables the save tests use.
 
 #include <stdlib.h>
 
@@ -11,6 +11,8 @@
 #include <string>
 #include <system_error>
 #include <vector>
+
+#include "scores/high_score_list.h"
 
 namespace zumbra::scores::testing {
 
@@ -58,6 +60,18 @@ inline void WriteBytes(const std::string& name, const std::string& bytes) {
 inline std::string ReadBytes(const std::string& name) {
   std::ifstream in(name, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The table in zuhigh.dat before a save.
+inline const std::string kOldTable =
+    "OLD\r\n \r\n \r\n \r\n \r\n \r\n900\r\n 0\r\n 0\r\n 0\r\n 0\r\n 0\r\n\r\n";
+
+// A table led by name with 1000 points, as a save writes it.
+inline HighScoreList TableWithLeader(const std::string& name) {
+  HighScoreList list;
+  list.SetLines(0, name);
+  list.SetLines(6, "1000");
+  return list;
 }
 
 }  // namespace zumbra::scores::testing

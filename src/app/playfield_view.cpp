@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QRegion>
 
@@ -12,6 +13,7 @@
 #include <limits>
 #include <utility>
 
+#include "app/playfield_presenter.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {
@@ -32,6 +34,8 @@ void DrawPausedCaption(QPainter& painter, const QRect& field) {
 }
 
 }  // namespace
+
+PlayfieldView::~PlayfieldView() = default;
 
 PlayfieldView::PlayfieldView(const gfx::Surface& surface, QWidget* parent)
     : QWidget(parent), surface_(surface) {
@@ -79,12 +83,42 @@ void PlayfieldView::MarkChanged(std::span<const game::PlayfieldRect> changed) {
   if (changed_runs_.empty()) return;
   QRegion region;
   region.setRects(changed_runs_.data(), static_cast<int>(changed_runs_.size()));
+  Show(region);
+}
+
+void PlayfieldView::SetPresenter(std::unique_ptr<PlayfieldPresenter> presenter) {
+  presenter_ = std::move(presenter);
+}
+
+// The presenter draws the frame's changes itself; what lies under a word written over the
+// playfield, or under "Paused", is left to the painting that writes it.
+void PlayfieldView::Show(QRegion region) {
+  if (presenter_ && !paused_ && presenter_->CanPresent(*this)) {
+    const QRegion written(overlay_rect_);
+    presenter_->Present(surface_, region - written, *this);
+    region &= written;
+    if (region.isEmpty()) return;
+  }
   update(region);
 }
 
-QRect PlayfieldView::OverlayRect() const {
+// Laying out the text costs more than a tick's changes, so it is done only when it can change.
+void PlayfieldView::LayOutOverlay() {
   const QRect inside = rect().adjusted(8, 6, -8, -6);
-  return fontMetrics().boundingRect(inside, Qt::AlignTop | Qt::AlignRight, overlay_);
+  overlay_rect_ = overlay_.isEmpty()
+                      ? QRect()
+                      : fontMetrics().boundingRect(inside, Qt::AlignTop | Qt::AlignRight, overlay_);
+}
+
+void PlayfieldView::resizeEvent(QResizeEvent*) {
+  LayOutOverlay();
+}
+
+void PlayfieldView::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::FontChange) return;
+  LayOutOverlay();
+  update();
 }
 
 void PlayfieldView::paintEvent(QPaintEvent* event) {
@@ -98,8 +132,7 @@ void PlayfieldView::paintEvent(QPaintEvent* event) {
   // Only what changed: at a zoom every source pixel becomes a block, so scaling the whole
   // frame for a few small rectangles would cost many times more.
   for (const QRect& changed : event->region()) painter.drawImage(changed, frame, changed);
-  // Laying out the text costs more than the frame's own changes: only where it shows.
-  if (!overlay_.isEmpty() && event->region().intersects(OverlayRect())) {
+  if (event->region().intersects(overlay_rect_)) {
     painter.setPen(QColor(255, 255, 0));
     painter.drawText(rect().adjusted(8, 6, -8, -6), Qt::AlignTop | Qt::AlignRight, overlay_);
   }
@@ -107,9 +140,10 @@ void PlayfieldView::paintEvent(QPaintEvent* event) {
 }
 
 void PlayfieldView::SetOverlay(const QString& text) {
-  update(OverlayRect());
+  update(overlay_rect_);
   overlay_ = text;
-  update(OverlayRect());
+  LayOutOverlay();
+  update(overlay_rect_);
 }
 
 void PlayfieldView::SetPaused(bool paused) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -17,6 +18,8 @@ class Surface;
 
 namespace zumbra::app {
 
+class PlayfieldPresenter;
+
 class PlayfieldView : public QWidget {
   Q_OBJECT
 
@@ -26,10 +29,14 @@ class PlayfieldView : public QWidget {
   using PressHandler = std::function<void()>;
 
   PlayfieldView(const gfx::Surface& surface, QWidget* parent);
+  ~PlayfieldView() override;
 
   void SetMouseHandlers(MoveHandler on_move, PressHandler on_press);
-  // Schedules a repaint of the changed playfield rectangles.
+  // Shows the changed playfield rectangles: through the presenter where it can, otherwise by
+  // a repaint.
   void MarkChanged(std::span<const game::PlayfieldRect> changed);
+  // Where set, frame changes reach the screen through it rather than through painting.
+  void SetPresenter(std::unique_ptr<PlayfieldPresenter> presenter);
   // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
   void SetOverlay(const QString& text);
   const QString& Overlay() const { return overlay_; }
@@ -42,6 +49,8 @@ class PlayfieldView : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
 
@@ -49,12 +58,15 @@ class PlayfieldView : public QWidget {
   // Changes are gathered on a grid of square cells of this many pixels.
   static constexpr int kCell = 8;
 
-  QRect OverlayRect() const;
+  void LayOutOverlay();
+  void Show(QRegion region);
 
   const gfx::Surface& surface_;
   MoveHandler on_move_;
   PressHandler on_press_;
+  std::unique_ptr<PlayfieldPresenter> presenter_;
   QString overlay_;
+  QRect overlay_rect_;  // where overlay_ is written, empty for none
   std::vector<std::uint8_t> changed_cells_;
   std::vector<QRect> changed_runs_;
   bool paused_ = false;

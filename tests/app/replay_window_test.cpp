@@ -75,7 +75,9 @@ void PlayScripted(Windows& windows, int ticks) {
   QTest::mouseClick(button, Qt::LeftButton);
   windows.space_frm->Timer1().stop();
   for (int t = 1; t <= ticks && windows.world().GameRunning; ++t) {
-    QTest::mouseMove(playfield, QPoint(40 + (t * 37) % 490, 300));
+    // Sent as an event: a moved X pointer reaches the game only when the event loop next
+    // reads the server, which the ticks here do not wait for.
+    SendMouse(playfield, QEvent::MouseMove, 40 + (t * 37) % 490);
     if (t % 3 == 0)
       QTest::mouseClick(playfield, Qt::LeftButton, {}, QPoint(40 + (t * 37) % 490, 300));
     if (t % 11 == 0) QTest::keyClick(button, Qt::Key_Right);

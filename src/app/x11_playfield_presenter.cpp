@@ -1,0 +1,83 @@
+#include "app/x11_playfield_presenter.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "gfx/surface.h"
+
+namespace zumbra::app {
+
+std::unique_ptr<X11PlayfieldPresenter> X11PlayfieldPresenter::ForThisApplication(
+    X11PlayfieldCopy::Transfer transfer) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return nullptr;
+  return std::unique_ptr<X11PlayfieldPresenter>(
+      new X11PlayfieldPresenter(x11->connection(), transfer));
+}
+
+X11PlayfieldPresenter::X11PlayfieldPresenter(xcb_connection_t* xcb,
+                                             X11PlayfieldCopy::Transfer transfer)
+    : xcb_(xcb), transfer_(transfer) {}
+
+X11PlayfieldPresenter::~X11PlayfieldPresenter() = default;
+
+bool X11PlayfieldPresenter::CanPresent(const QWidget& view) {
+  const QWidget* window = view.window();
+  const QWindow* handle = window->windowHandle();
+  const QWidget* host = view.nativeParentWidget();
+  if (!handle || !handle->isExposed() || window->graphicsProxyWidget() || !host ||
+      !view.isVisible()) {
+    return false;
+  }
+  return host->internalWinId() != unfit_window_;
+}
+
+// Drawn into the nearest native window around the view: a native child window covers its
+// part of the main window, and drawing under it would be hidden.
+void X11PlayfieldPresenter::Present(const gfx::Surface& surface, const QRegion& region,
+                                    QWidget& view) {
+  QWidget& host = *view.nativeParentWidget();
+  X11PlayfieldCopy* copy = CopyFor(host, surface.Width(), surface.Height());
+  if (!copy) return;
+  view_ = &view;
+  const int scale = std::max(1, qRound(view.window()->windowHandle()->devicePixelRatio()));
+  const QPoint origin = view.mapTo(&host, QPoint(0, 0)) * scale;
+  for (const QRect& rect : region) {
+    copy->Upload(surface, rect);
+    copy->Draw(rect, scale, origin);
+  }
+  copy->Flush();
+}
+
+X11PlayfieldCopy* X11PlayfieldPresenter::CopyFor(QWidget& host, int width, int height) {
+  const auto window = static_cast<xcb_window_t>(host.internalWinId());
+  if (copy_ && copy_->Window() == window && copy_->Width() == width &&
+      copy_->Height() == height) {
+    return copy_.get();
+  }
+  copy_.reset();
+  WatchExposures(host.windowHandle());
+  copy_ = X11PlayfieldCopy::ForWindow(xcb_, window, width, height, transfer_);
+  if (!copy_) unfit_window_ = host.internalWinId();
+  return copy_.get();
+}
+
+void X11PlayfieldPresenter::WatchExposures(QWindow* window) {
+  if (watched_ == window) return;
+  if (watched_) watched_->removeEventFilter(this);
+  watched_ = window;
+  if (window) window->installEventFilter(this);
+}
+
+// The toolkit shows an exposed part from what it painted last, which for the playfield is
+// older than what was drawn here since; painting the view anew brings it up to date.
+bool X11PlayfieldPresenter::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_ && event->type() == QEvent::Expose && view_) view_->update();
+  return false;
+}
+
+}  // namespace zumbra::app

@@ -1,0 +1,49 @@
+#pragma once
+// The playfield on X11 without the toolkit's painting: its changes go to the X server at
+// the playfield's own size and the server enlarges them into the window (X11PlayfieldCopy).
+
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+#include "app/playfield_presenter.h"
+#include "app/x11_playfield_copy.h"
+
+class QWindow;
+
+namespace zumbra::app {
+
+class X11PlayfieldPresenter : public QObject, public PlayfieldPresenter {
+  Q_OBJECT
+
+ public:
+  // nullptr unless the application runs on X11.
+  static std::unique_ptr<X11PlayfieldPresenter> ForThisApplication(
+      X11PlayfieldCopy::Transfer transfer = X11PlayfieldCopy::Transfer::kSharedMemoryWhereOffered);
+  ~X11PlayfieldPresenter() override;
+
+  bool CanPresent(const QWidget& view) override;
+  void Present(const gfx::Surface& surface, const QRegion& region, QWidget& view) override;
+  // The copy in use, once the first change was presented; for tests.
+  const X11PlayfieldCopy* Copy() const { return copy_.get(); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  X11PlayfieldPresenter(xcb_connection_t* xcb, X11PlayfieldCopy::Transfer transfer);
+  // The copy for host's window and a playfield of the given size, or nullptr where that
+  // window cannot take one.
+  X11PlayfieldCopy* CopyFor(QWidget& host, int width, int height);
+  void WatchExposures(QWindow* window);
+
+  xcb_connection_t* xcb_;
+  X11PlayfieldCopy::Transfer transfer_;
+  std::unique_ptr<X11PlayfieldCopy> copy_;
+  WId unfit_window_ = 0;        // the last window found unable to take a copy
+  QPointer<QWidget> view_;      // repainted when its window is exposed
+  QPointer<QWindow> watched_;   // the window whose exposures are watched
+};
+
+}  // namespace zumbra::app

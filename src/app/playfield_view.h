@@ -37,6 +37,7 @@ class PlayfieldView : public QWidget {
   void MarkChanged(std::span<const game::PlayfieldRect> changed);
   // Where set, frame changes reach the screen through it rather than through painting.
   void SetPresenter(std::unique_ptr<PlayfieldPresenter> presenter);
+  PlayfieldPresenter* Presenter() const { return presenter_.get(); }
   // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
   void SetOverlay(const QString& text);
   const QString& Overlay() const { return overlay_; }

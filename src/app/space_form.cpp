@@ -11,6 +11,7 @@
 
 #include "app/about_box.h"
 #include "app/frame_centring.h"
+#include "app/x11_shared_pixels.h"
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
@@ -42,7 +43,8 @@ QString WithLineFeeds(std::string_view text) {
 
 TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
     : QMainWindow(parent),
-      imgSpace_(kPlayfieldWidth, kPlayfieldHeight),
+      shared_pixels_(X11SharedPixels::ForThisApplication(kPlayfieldWidth, kPlayfieldHeight)),
+      imgSpace_(PlayfieldSurface(shared_pixels_.get(), kPlayfieldWidth, kPlayfieldHeight)),
       game_(*this, random, sprites_, imgWork_, imgSpace_),
       driver_(game_, *this, random),
       sound_(std::make_unique<sound::SoundSystem>(*this, game_.world.SoundAvailable, this)),

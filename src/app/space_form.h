@@ -36,6 +36,7 @@ class HelpWindow;
 class KeyboardHook;
 class PlayfieldView;
 class TAboutBox;
+class X11SharedPixels;
 class WindowModes;
 
 // The client area below the menu bar, and the playfield inside Panel1.
@@ -125,6 +126,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
 
   gfx::GameSprites sprites_;
   gfx::Surface imgWork_;
+  std::shared_ptr<X11SharedPixels> shared_pixels_;  // imgSpace's pixels, where the X server reads them
   gfx::Surface imgSpace_;
   game::Game game_;
   game::ReplayRecorder recorder_;

@@ -57,7 +57,7 @@ void TSpaceFrm::BuildControls(QWidget* client) {
   panel1->setLineWidth(2);
   imgSpace_view_ = new PlayfieldView(imgSpace_, panel1);
   imgSpace_view_->setObjectName("imgSpace");
-  imgSpace_view_->SetPresenter(X11PlayfieldPresenter::ForThisApplication());
+  imgSpace_view_->SetPresenter(X11PlayfieldPresenter::ForThisApplication(shared_pixels_));
   imgSpace_view_->setGeometry(8, 8, kPlayfieldWidth, kPlayfieldHeight);
   imgSpace_view_->SetMouseHandlers([this](std::int16_t x) { return driver_.MouseMove(x); },
                                    [this] { driver_.MouseDown(); });

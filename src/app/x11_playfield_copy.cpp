@@ -1,7 +1,5 @@
 #include "app/x11_playfield_copy.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/render.h>
 #include <xcb/shm.h>
 
@@ -9,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/x11_shared_pixels.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {
@@ -86,13 +85,14 @@ xcb_render_pictformat_t PlayfieldFormatOf(xcb_connection_t* xcb, xcb_window_t wi
 
 std::unique_ptr<X11PlayfieldCopy> X11PlayfieldCopy::ForWindow(xcb_connection_t* xcb,
                                                               xcb_window_t window, int width,
-                                                              int height, Transfer transfer) {
+                                                              int height,
+                                                              const X11SharedPixels* shared) {
   if (!HasScaledPictures(xcb) || width <= 0 || height <= 0) return nullptr;
   std::uint8_t depth = 0;
   const xcb_render_pictformat_t format = PlayfieldFormatOf(xcb, window, depth);
   if (!format) return nullptr;
   std::unique_ptr<X11PlayfieldCopy> copy(new X11PlayfieldCopy(xcb, window, width, height));
-  if (!copy->Create(format, depth, transfer)) return nullptr;
+  if (!copy->Create(format, depth, shared)) return nullptr;
   return copy;
 }
 
@@ -100,13 +100,10 @@ X11PlayfieldCopy::X11PlayfieldCopy(xcb_connection_t* xcb, xcb_window_t window, i
                                    int height)
     : xcb_(xcb), window_(window), width_(width), height_(height) {}
 
-bool X11PlayfieldCopy::Create(std::uint32_t format, std::uint8_t depth, Transfer transfer) {
+bool X11PlayfieldCopy::Create(std::uint32_t format, std::uint8_t depth,
+                              const X11SharedPixels* shared) {
   depth_ = depth;
-  pixmap_ = xcb_generate_id(xcb_);
-  xcb_create_pixmap(xcb_, depth, pixmap_, window_, static_cast<std::uint16_t>(width_),
-                    static_cast<std::uint16_t>(height_));
-  gc_ = xcb_generate_id(xcb_);
-  xcb_create_gc(xcb_, gc_, pixmap_, 0, nullptr);
+  MakePixmap(shared);
   source_ = xcb_generate_id(xcb_);
   xcb_render_create_picture(xcb_, source_, pixmap_, format, 0, nullptr);
   xcb_render_set_picture_filter(xcb_, source_, sizeof kNearest - 1, kNearest, 0, nullptr);
@@ -119,69 +116,46 @@ bool X11PlayfieldCopy::Create(std::uint32_t format, std::uint8_t depth, Transfer
     target_ = 0;
     return false;
   }
-  if (transfer == Transfer::kSharedMemoryWhereOffered) ShareMemory();
-  // Packing a rectangle's rows never allocates during a game.
-  if (!shared_) rows_.resize(static_cast<std::size_t>(width_) * height_);
   return true;
 }
 
-// A segment the server attaches and this process maps; removed at once, it lives on only
-// while both hold it, so nothing is left behind however the program ends.
-void X11PlayfieldCopy::ShareMemory() {
-  const xcb_query_extension_reply_t* extension = xcb_get_extension_data(xcb_, &xcb_shm_id);
-  if (!extension || !extension->present) return;
-  const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
-  const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-  if (id < 0) return;
-  void* address = shmat(id, nullptr, 0);
-  const std::uint32_t segment = xcb_generate_id(xcb_);
-  xcb_generic_error_t* error =
-      address == reinterpret_cast<void*>(-1)
-          ? nullptr
-          : xcb_request_check(xcb_, xcb_shm_attach_checked(xcb_, segment, id, 1));
-  shmctl(id, IPC_RMID, nullptr);
-  if (address == reinterpret_cast<void*>(-1)) return;
-  if (error) {
+// Over the shared pixels where the server makes such a pixmap of the window's depth.
+void X11PlayfieldCopy::MakePixmap(const X11SharedPixels* shared) {
+  pixmap_ = xcb_generate_id(xcb_);
+  const auto width = static_cast<std::uint16_t>(width_);
+  const auto height = static_cast<std::uint16_t>(height_);
+  if (shared && shared->Width() == width_ && shared->Height() == height_) {
+    xcb_generic_error_t* error = xcb_request_check(
+        xcb_, xcb_shm_create_pixmap_checked(xcb_, pixmap_, window_, width, height, depth_,
+                                            shared->Segment(), 0));
+    if (!error) {
+      shared_ = shared->Pixels().data();
+      return;
+    }
     std::free(error);
-    shmdt(address);
-    return;
   }
-  segment_ = segment;
-  shared_ = static_cast<std::uint32_t*>(address);
+  xcb_create_pixmap(xcb_, depth_, pixmap_, window_, width, height);
+  gc_ = xcb_generate_id(xcb_);
+  xcb_create_gc(xcb_, gc_, pixmap_, 0, nullptr);
+  // Packing a rectangle's rows never allocates during a game.
+  rows_.resize(static_cast<std::size_t>(width_) * height_);
 }
 
 X11PlayfieldCopy::~X11PlayfieldCopy() {
-  WaitUntilSharedPixelsAreRead();
   // A window that is gone has taken its picture with it: freeing it again is an error to drop.
   if (target_) xcb_discard_reply(xcb_, xcb_render_free_picture_checked(xcb_, target_).sequence);
   xcb_render_free_picture(xcb_, source_);
-  xcb_free_gc(xcb_, gc_);
+  if (gc_) xcb_free_gc(xcb_, gc_);
   xcb_free_pixmap(xcb_, pixmap_);
-  if (shared_) {
-    xcb_shm_detach(xcb_, segment_);
-    shmdt(shared_);
-  }
   xcb_flush(xcb_);
 }
 
 void X11PlayfieldCopy::Upload(const gfx::Surface& surface, const QRect& rect) {
+  // A pixmap over the shared pixels shows them as they are.
+  if (shared_) return;
   const QRect r = rect & QRect(0, 0, width_, height_);
-  if (r.isEmpty()) return;
+  if (r.isEmpty() || surface.Width() != width_ || surface.Height() != height_) return;
   const std::size_t row_bytes = static_cast<std::size_t>(r.width()) * 4;
-  if (shared_) {
-    WaitUntilSharedPixelsAreRead();
-    for (int y = r.top(); y <= r.bottom(); ++y) {
-      std::memcpy(shared_ + static_cast<std::size_t>(y) * width_ + r.left(),
-                  surface.Row(y) + r.left(), row_bytes);
-    }
-    xcb_shm_put_image(xcb_, pixmap_, gc_, static_cast<std::uint16_t>(width_),
-                      static_cast<std::uint16_t>(height_), static_cast<std::uint16_t>(r.left()),
-                      static_cast<std::uint16_t>(r.top()), static_cast<std::uint16_t>(r.width()),
-                      static_cast<std::uint16_t>(r.height()), static_cast<std::int16_t>(r.left()),
-                      static_cast<std::int16_t>(r.top()), depth_, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                      segment_, 0);
-    return;
-  }
   // The request's own fields take 24 bytes of the largest request the server takes.
   const std::size_t room = std::size_t{xcb_get_maximum_request_length(xcb_)} * 4 - 24;
   const int rows_per_request = static_cast<int>(std::max<std::size_t>(1, room / row_bytes));
@@ -214,19 +188,12 @@ void X11PlayfieldCopy::Draw(const QRect& rect, int scale, QPoint origin) {
 }
 
 void X11PlayfieldCopy::Flush() {
-  if (shared_ && !read_check_pending_) {
-    read_check_ = xcb_get_input_focus(xcb_).sequence;
-    read_check_pending_ = true;
+  if (!shared_) {
+    xcb_flush(xcb_);
+    return;
   }
-  xcb_flush(xcb_);
-}
-
-// The server answers requests in order: once this answer is back, the shared pixels sent
-// before it have been read. A tick later it is long back, so this hardly ever waits.
-void X11PlayfieldCopy::WaitUntilSharedPixelsAreRead() {
-  if (!read_check_pending_) return;
-  std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus_cookie_t{read_check_}, nullptr));
-  read_check_pending_ = false;
+  // The server answers in order: once this is answered, what came before it is drawn.
+  std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
 }
 
 // Each window pixel takes the copy's pixel under its centre.

@@ -12,16 +12,16 @@
 namespace zumbra::app {
 
 std::unique_ptr<X11PlayfieldPresenter> X11PlayfieldPresenter::ForThisApplication(
-    X11PlayfieldCopy::Transfer transfer) {
+    std::shared_ptr<const X11SharedPixels> shared) {
   auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
   if (!x11 || !x11->connection()) return nullptr;
   return std::unique_ptr<X11PlayfieldPresenter>(
-      new X11PlayfieldPresenter(x11->connection(), transfer));
+      new X11PlayfieldPresenter(x11->connection(), std::move(shared)));
 }
 
 X11PlayfieldPresenter::X11PlayfieldPresenter(xcb_connection_t* xcb,
-                                             X11PlayfieldCopy::Transfer transfer)
-    : xcb_(xcb), transfer_(transfer) {}
+                                             std::shared_ptr<const X11SharedPixels> shared)
+    : xcb_(xcb), shared_(std::move(shared)) {}
 
 X11PlayfieldPresenter::~X11PlayfieldPresenter() = default;
 
@@ -41,7 +41,7 @@ bool X11PlayfieldPresenter::CanPresent(const QWidget& view) {
 void X11PlayfieldPresenter::Present(const gfx::Surface& surface, const QRegion& region,
                                     QWidget& view) {
   QWidget& host = *view.nativeParentWidget();
-  X11PlayfieldCopy* copy = CopyFor(host, surface.Width(), surface.Height());
+  X11PlayfieldCopy* copy = CopyFor(host, surface);
   if (!copy) return;
   view_ = &view;
   const int scale = std::max(1, qRound(view.window()->windowHandle()->devicePixelRatio()));
@@ -53,15 +53,18 @@ void X11PlayfieldPresenter::Present(const gfx::Surface& surface, const QRegion& 
   copy->Flush();
 }
 
-X11PlayfieldCopy* X11PlayfieldPresenter::CopyFor(QWidget& host, int width, int height) {
+X11PlayfieldCopy* X11PlayfieldPresenter::CopyFor(QWidget& host, const gfx::Surface& surface) {
   const auto window = static_cast<xcb_window_t>(host.internalWinId());
-  if (copy_ && copy_->Window() == window && copy_->Width() == width &&
-      copy_->Height() == height) {
+  const bool shared = shared_ && shared_->Holds(surface);
+  if (copy_ && copy_->Window() == window && copy_->Width() == surface.Width() &&
+      copy_->Height() == surface.Height() && copy_for_shared_ == shared) {
     return copy_.get();
   }
   copy_.reset();
+  copy_for_shared_ = shared;
   WatchExposures(host.windowHandle());
-  copy_ = X11PlayfieldCopy::ForWindow(xcb_, window, width, height, transfer_);
+  copy_ = X11PlayfieldCopy::ForWindow(xcb_, window, surface.Width(), surface.Height(),
+                                      shared ? shared_.get() : nullptr);
   if (!copy_) unfit_window_ = host.internalWinId();
   return copy_.get();
 }

@@ -9,6 +9,7 @@
 
 #include "app/playfield_presenter.h"
 #include "app/x11_playfield_copy.h"
+#include "app/x11_shared_pixels.h"
 
 class QWindow;
 
@@ -18,9 +19,10 @@ class X11PlayfieldPresenter : public QObject, public PlayfieldPresenter {
   Q_OBJECT
 
  public:
-  // nullptr unless the application runs on X11.
+  // nullptr unless the application runs on X11. The playfield may be drawn in shared, which
+  // may be nullptr.
   static std::unique_ptr<X11PlayfieldPresenter> ForThisApplication(
-      X11PlayfieldCopy::Transfer transfer = X11PlayfieldCopy::Transfer::kSharedMemoryWhereOffered);
+      std::shared_ptr<const X11SharedPixels> shared);
   ~X11PlayfieldPresenter() override;
 
   bool CanPresent(const QWidget& view) override;
@@ -32,15 +34,15 @@ class X11PlayfieldPresenter : public QObject, public PlayfieldPresenter {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  X11PlayfieldPresenter(xcb_connection_t* xcb, X11PlayfieldCopy::Transfer transfer);
-  // The copy for host's window and a playfield of the given size, or nullptr where that
-  // window cannot take one.
-  X11PlayfieldCopy* CopyFor(QWidget& host, int width, int height);
+  X11PlayfieldPresenter(xcb_connection_t* xcb, std::shared_ptr<const X11SharedPixels> shared);
+  // The copy for host's window and the surface, or nullptr where that window cannot take one.
+  X11PlayfieldCopy* CopyFor(QWidget& host, const gfx::Surface& surface);
   void WatchExposures(QWindow* window);
 
   xcb_connection_t* xcb_;
-  X11PlayfieldCopy::Transfer transfer_;
+  std::shared_ptr<const X11SharedPixels> shared_;
   std::unique_ptr<X11PlayfieldCopy> copy_;
+  bool copy_for_shared_ = false;  // whether copy_ was asked to read the shared pixels
   WId unfit_window_ = 0;        // the last window found unable to take a copy
   QPointer<QWidget> view_;      // repainted when its window is exposed
   QPointer<QWindow> watched_;   // the window whose exposures are watched

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 namespace zumbra::gfx {
@@ -90,15 +91,66 @@ Surface::Surface(int width, int height, bool monochrome) : monochrome_(monochrom
   SetSize(width, height);
 }
 
+Surface::Surface(int width, int height, std::span<Pixel> storage)
+    : width_(std::max(0, width)), height_(std::max(0, height)), pixels_(storage.data()) {
+  if (storage.size() < static_cast<std::size_t>(width_) * height_) {
+    throw std::invalid_argument("Surface: the lent pixels are fewer than the surface has");
+  }
+  std::fill_n(pixels_, static_cast<std::size_t>(width_) * height_, 0);
+}
+
+Surface::Surface(const Surface& other)
+    : width_(other.width_),
+      height_(other.height_),
+      monochrome_(other.monochrome_),
+      bk_color_(other.bk_color_),
+      text_color_(other.text_color_),
+      owned_(other.pixels_, other.pixels_ + static_cast<std::size_t>(width_) * height_),
+      pixels_(owned_.data()),
+      palette_(other.palette_) {}
+
+Surface& Surface::operator=(const Surface& other) {
+  if (this != &other) *this = Surface(other);
+  return *this;
+}
+
+// Moving a vector keeps its buffer, so owned pixels stay where they are.
+Surface::Surface(Surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      monochrome_(other.monochrome_),
+      bk_color_(other.bk_color_),
+      text_color_(other.text_color_),
+      owned_(std::move(other.owned_)),
+      pixels_(std::exchange(other.pixels_, nullptr)),
+      palette_(std::move(other.palette_)) {
+  other.owned_.clear();
+}
+
+Surface& Surface::operator=(Surface&& other) noexcept {
+  if (this == &other) return *this;
+  width_ = std::exchange(other.width_, 0);
+  height_ = std::exchange(other.height_, 0);
+  monochrome_ = other.monochrome_;
+  bk_color_ = other.bk_color_;
+  text_color_ = other.text_color_;
+  owned_ = std::move(other.owned_);
+  other.owned_.clear();
+  pixels_ = std::exchange(other.pixels_, nullptr);
+  palette_ = std::move(other.palette_);
+  return *this;
+}
+
 void Surface::SetSize(int width, int height) {
   width_ = std::max(0, width);
   height_ = std::max(0, height);
-  pixels_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  owned_.assign(static_cast<std::size_t>(width_) * height_, 0);
+  pixels_ = owned_.data();
 }
 
 void Surface::SetMonochrome(bool monochrome) {
   monochrome_ = monochrome;
-  std::fill(pixels_.begin(), pixels_.end(), 0);
+  std::fill_n(pixels_, static_cast<std::size_t>(width_) * height_, 0);
 }
 
 ColorRef Surface::GetPixel(int x, int y) const {

@@ -3,6 +3,7 @@
 // solid fills and bit-block transfers with the three raster operations the game uses.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace zumbra::gfx {
@@ -39,8 +40,18 @@ class Surface {
  public:
   Surface() = default;
   Surface(int width, int height, bool monochrome = false);
+  // A black colour surface drawn in pixels lent to it, such as memory a display reads from;
+  // storage holds at least width x height pixels and outlives the surface.
+  Surface(int width, int height, std::span<Pixel> storage);
+  // A copy always has pixels of its own.
+  Surface(const Surface& other);
+  Surface& operator=(const Surface& other);
+  Surface(Surface&& other) noexcept;
+  Surface& operator=(Surface&& other) noexcept;
+  ~Surface() = default;
 
-  // Resizes to width x height; every pixel becomes 0 (black, or a 0 bit). Allocates.
+  // Resizes to width x height; every pixel becomes 0 (black, or a 0 bit). Allocates, and
+  // leaves lent pixels alone from then on.
   void SetSize(int width, int height);
   // Makes the surface one bit per pixel (or colour again); its pixels become 0.
   void SetMonochrome(bool monochrome);
@@ -51,8 +62,8 @@ class Surface {
   bool Empty() const { return width_ == 0 || height_ == 0; }
 
   // Raw pixel access; rows are Width() pixels long with no padding, row 0 at the top.
-  Pixel* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-  const Pixel* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+  Pixel* Row(int y) { return pixels_ + static_cast<std::size_t>(y) * width_; }
+  const Pixel* Row(int y) const { return pixels_ + static_cast<std::size_t>(y) * width_; }
   Pixel PixelAt(int x, int y) const { return Row(y)[x]; }
   void SetPixelAt(int x, int y, Pixel p) { Row(y)[x] = p; }
 
@@ -87,7 +98,8 @@ class Surface {
   bool monochrome_ = false;
   ColorRef bk_color_ = 0x00FFFFFF;
   ColorRef text_color_ = 0x00000000;
-  std::vector<Pixel> pixels_;
+  std::vector<Pixel> owned_;
+  Pixel* pixels_ = nullptr;  // owned_'s, or the lent ones
   std::vector<ColorRef> palette_;
 };
 

@@ -1,11 +1,14 @@
 // The playfield view repaints every changed rectangle of the frame, on the field's edges too,
-// and little beyond the cells around them.
+// and little beyond the cells around them; given a presenter that can draw, it hands the
+// changes to it instead, except under a word written over the field and while paused.
 #include <QPaintEvent>
 #include <QRegion>
 #include <QTest>
 
+#include <memory>
 #include <vector>
 
+#include "app/playfield_presenter.h"
 #include "app/playfield_view.h"
 #include "game/damage_list.h"
 #include "gfx/surface.h"
@@ -43,6 +46,20 @@ QRegion CellBounds(const std::vector<PlayfieldRect>& rects) {
   return bounds;
 }
 
+// Records what it is given to present.
+class FakePresenter : public zumbra::app::PlayfieldPresenter {
+ public:
+  explicit FakePresenter(bool ready, QRegion& presented) : ready_(ready), presented_(presented) {}
+  bool CanPresent(const QWidget&) override { return ready_; }
+  void Present(const zumbra::gfx::Surface&, const QRegion& region, QWidget&) override {
+    presented_ += region;
+  }
+
+ private:
+  bool ready_;
+  QRegion& presented_;
+};
+
 }  // namespace
 
 class PlayfieldViewTest : public QObject {
@@ -51,6 +68,8 @@ class PlayfieldViewTest : public QObject {
  private slots:
   void changedRectanglesAreRepainted_data();
   void changedRectanglesAreRepainted();
+  void aPresenterTakesTheChangesItCanDraw_data();
+  void aPresenterTakesTheChangesItCanDraw();
 };
 
 void PlayfieldViewTest::changedRectanglesAreRepainted_data() {
@@ -91,6 +110,56 @@ void PlayfieldViewTest::changedRectanglesAreRepainted() {
     QVERIFY2(recorder.painted.intersected(area) == QRegion(area), "a change left unpainted");
   }
   QVERIFY2((recorder.painted - CellBounds(changed)).isEmpty(), "painted beyond the cells");
+}
+
+void PlayfieldViewTest::aPresenterTakesTheChangesItCanDraw_data() {
+  QTest::addColumn<bool>("ready");
+  QTest::addColumn<bool>("paused");
+  QTest::addColumn<QString>("word");
+  QTest::addColumn<bool>("presents");
+  QTest::addColumn<bool>("paints");
+  QTest::newRow("ready") << true << false << QString() << true << false;
+  QTest::newRow("a word in the corner") << true << false << QString("Replay") << true << true;
+  QTest::newRow("not ready") << false << false << QString() << false << true;
+  QTest::newRow("paused") << true << true << QString() << false << true;
+}
+
+void PlayfieldViewTest::aPresenterTakesTheChangesItCanDraw() {
+  QFETCH(bool, ready);
+  QFETCH(bool, paused);
+  QFETCH(QString, word);
+  QFETCH(bool, presents);
+  QFETCH(bool, paints);
+  zumbra::gfx::Surface surface(kWidth, kHeight);
+  PlayfieldView view(surface, nullptr);
+  QRegion presented;
+  view.SetPresenter(std::make_unique<FakePresenter>(ready, presented));
+  view.SetOverlay(word);
+  view.SetPaused(paused);
+  view.resize(kWidth, kHeight);
+  view.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&view));
+  QTest::qWait(50);
+  PaintRecorder recorder;
+  view.installEventFilter(&recorder);
+
+  // One change in the top right corner, where the word is written, and one in the middle.
+  const std::vector<PlayfieldRect> changed = {{500, 0, 69, 40}, {250, 150, 40, 40}};
+  view.MarkChanged(changed);
+  QTest::qWait(50);
+
+  QCOMPARE(!presented.isEmpty(), presents);
+  QCOMPARE(!recorder.painted.isEmpty(), paints);
+  QVERIFY2((presented & recorder.painted).isEmpty(), "drawn twice");
+  for (const PlayfieldRect& r : changed) {
+    const QRegion area(QRect(r.left, r.top, r.width, r.height));
+    QVERIFY2((presented + recorder.painted).intersected(area) == area, "a change left undrawn");
+  }
+  if (presents && paints) {
+    QVERIFY2(recorder.painted.boundingRect().top() < 40 &&
+                 recorder.painted.boundingRect().left() >= 300,
+             "only the word's corner is painted");
+  }
 }
 
 QTEST_MAIN(PlayfieldViewTest)

@@ -1,5 +1,7 @@
 // The window scaled by whole numbers stays true to the game at 1x: with --zoom 3 it is three
-// times its size and a mouse position over the playfield means the same playfield point; with
+// times its size, a mouse position over the playfield means the same playfield point, and the
+// frames of a game reach the screen as 3 x 3 blocks of the game's own pixels, also where a
+// window that covered the playfield goes away; with
 // --fullscreen on a 1920 x 1080 screen the content is drawn at 2x in the middle of black; with a
 // fractional QT_SCALE_FACTOR of 1.5 every playfield pixel is a uniform 2 x 2 block; a 1x
 // window switched to full screen by F11 on a 1280 x 900 screen shows its content at 2x, centred,
@@ -29,6 +31,8 @@
 #include "app/platform_choice.h"
 #include "app/playfield_view.h"
 #include "app/window_modes.h"
+#include "app/x11_playfield_presenter.h"
+#include "gfx/surface.h"
 #include "private_desktop.h"
 #include "window_fixture.h"
 
@@ -88,6 +92,32 @@ void Xdotool(const QStringList& arguments) {
   QCOMPARE(QProcess::execute("xdotool", arguments), 0);
 }
 
+// The first playfield pixel whose block on the screen is not its colour; empty when all are.
+QString FieldMismatch(Windows& windows) {
+  QGuiApplication::sync();
+  const int k = Factor(windows.space_frm.get());
+  const QPoint origin = NativePlayfieldOrigin(windows);
+  const QImage screen = QGuiApplication::primaryScreen()
+                            ->grabWindow(0)
+                            .toImage()
+                            .copy(origin.x(), origin.y(), k * kPlayfieldWidth, k * kPlayfieldHeight)
+                            .convertToFormat(QImage::Format_RGB32);
+  const zumbra::gfx::Surface& field = windows.space_frm->Playfield();
+  for (int y = 0; y < k * kPlayfieldHeight; ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+    for (int x = 0; x < k * kPlayfieldWidth; ++x) {
+      if (row[x] != (field.PixelAt(x / k, y / k) | 0xFF000000u)) {
+        return QString("playfield pixel (%1, %2)").arg(x / k).arg(y / k);
+      }
+    }
+  }
+  return {};
+}
+
+void PlayTicks(Windows& windows, int ticks) {
+  for (int t = 0; t < ticks; ++t) windows.space_frm->Driver().Tick();
+}
+
 bool Shown(Windows& windows) {
   return QTest::qWaitFor([&] { return windows.space_frm->isVisible() && windows.active; }) &&
          QTest::qWaitForWindowExposed(windows.space_frm.get());
@@ -102,6 +132,8 @@ class ZoomTest : public QObject {
   void windowIsThreeTimesItsSize();
   void mousePositionsMeanTheSamePlayfieldPoints();
   void cursorIsHeldInTheScaledWindow();
+  void gameFramesReachTheScreenAsBlocksOfTheGamesPixels();
+  void anUncoveredPlayfieldShowsTheFrameAsItIsNow();
 };
 
 void ZoomTest::windowIsThreeTimesItsSize() {
@@ -150,6 +182,38 @@ void ZoomTest::cursorIsHeldInTheScaledWindow() {
   QVERIFY(stops_near({3000, 0}, frame.right(), true));
   QVERIFY(stops_near({0, -3000}, frame.top(), false));
   QVERIFY(stops_near({0, 3000}, frame.bottom(), false));
+}
+
+void ZoomTest::gameFramesReachTheScreenAsBlocksOfTheGamesPixels() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  windows.space_frm->NewClick();
+  windows.space_frm->Timer1().stop();
+  PlayTicks(windows, 40);
+  // The server reads the frames from the game's own pixels.
+  auto* presenter = dynamic_cast<zumbra::app::X11PlayfieldPresenter*>(
+      windows.find<zumbra::app::PlayfieldView>("imgSpace")->Presenter());
+  QVERIFY(presenter && presenter->Copy() && presenter->Copy()->ReadsSharedPixels());
+  QTRY_COMPARE(FieldMismatch(windows), QString());
+  PlayTicks(windows, 7);
+  QTRY_COMPARE(FieldMismatch(windows), QString());
+}
+
+void ZoomTest::anUncoveredPlayfieldShowsTheFrameAsItIsNow() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  windows.space_frm->NewClick();
+  windows.space_frm->Timer1().stop();
+  PlayTicks(windows, 30);
+  QWidget cover(nullptr, Qt::ToolTip);
+  cover.setGeometry(QRect(Playfield(windows)->mapToGlobal(QPoint(0, 0)),
+                          QSize(kPlayfieldWidth, kPlayfieldHeight)));
+  cover.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&cover));
+  // Frames drawn while covered never reach the covered part of the screen.
+  PlayTicks(windows, 20);
+  cover.hide();
+  QTRY_COMPARE(FieldMismatch(windows), QString());
 }
 
 class FullScreenTest : public QObject {

@@ -1,9 +1,14 @@
 // A bit-block transfer applies its raster rule and colour conversion to exactly the pixels
-// that lie inside both surfaces, and touches nothing else.
+// that lie inside both surfaces, and touches nothing else. A surface over lent pixels draws
+// in them, and no copy, move or resize makes two surfaces share pixels by mistake.
 
 #include "gfx/surface.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace zumbra::gfx {
 namespace {
@@ -180,4 +185,33 @@ TEST(gfx_SurfaceCanvas, PixelReadGivesPlainColours) {
 }
 
 }  // namespace
+TEST(LentPixelsTest, TheSurfaceDrawsInThemAndCopiesOwnTheirOwn) {
+  std::vector<Pixel> lent(6 * 4, 0x12345678);
+  Surface surface(6, 4, lent);
+  EXPECT_EQ(lent[0], Pixel{0}) << "its pixels start as a new surface's do";
+  surface.FillRect(1, 1, 3, 2, 0x00FF00FF);
+  EXPECT_EQ(lent[1 * 6 + 1], kMagenta);
+
+  Surface copy = surface;
+  copy.FillRect(0, 0, 6, 4, 0x00FFFFFF);
+  EXPECT_EQ(lent[0], Pixel{0}) << "the copy drew in the lent pixels";
+  EXPECT_EQ(copy.PixelAt(1, 1), kWhite);
+
+  Surface moved = std::move(surface);
+  EXPECT_EQ(moved.Row(0), lent.data()) << "a moved surface still draws in the lent pixels";
+  Surface assigned;
+  assigned = copy;
+  EXPECT_NE(assigned.Row(0), copy.Row(0));
+  EXPECT_EQ(assigned.PixelAt(1, 1), kWhite);
+
+  moved.SetSize(2, 2);
+  moved.FillRect(0, 0, 2, 2, 0x00FFFFFF);
+  EXPECT_EQ(lent[0], Pixel{0}) << "after a resize the lent pixels are left alone";
+}
+
+TEST(LentPixelsTest, TooFewPixelsAreRefused) {
+  std::vector<Pixel> lent(5);
+  EXPECT_THROW(Surface(3, 2, lent), std::invalid_argument);
+}
+
 }  // namespace zumbra::gfx

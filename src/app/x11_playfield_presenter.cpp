@@ -42,7 +42,10 @@ void X11PlayfieldPresenter::Present(const gfx::Surface& surface, const QRegion& 
                                     QWidget& view) {
   QWidget& host = *view.nativeParentWidget();
   X11PlayfieldCopy* copy = CopyFor(host, surface);
-  if (!copy) return;
+  if (!copy) {
+    view.update(region);  // painted as where there is no presenter, from now on too
+    return;
+  }
   view_ = &view;
   const int scale = std::max(1, qRound(view.window()->windowHandle()->devicePixelRatio()));
   const QPoint origin = view.mapTo(&host, QPoint(0, 0)) * scale;

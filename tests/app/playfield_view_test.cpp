@@ -33,6 +33,16 @@ class PaintRecorder : public QObject {
   }
 };
 
+// Shows the view and lets its first paint pass before the recorder listens.
+bool ShowSettled(PlayfieldView& view, PaintRecorder& recorder) {
+  view.resize(kWidth, kHeight);
+  view.show();
+  if (!QTest::qWaitForWindowExposed(&view)) return false;
+  QTest::qWait(50);
+  view.installEventFilter(&recorder);
+  return true;
+}
+
 // Each rectangle widened to whole 8-pixel cells: the most the view may repaint for it.
 QRegion CellBounds(const std::vector<PlayfieldRect>& rects) {
   QRegion bounds;
@@ -95,12 +105,8 @@ void PlayfieldViewTest::changedRectanglesAreRepainted() {
   QFETCH(std::vector<PlayfieldRect>, changed);
   zumbra::gfx::Surface surface(kWidth, kHeight);
   PlayfieldView view(surface, nullptr);
-  view.resize(kWidth, kHeight);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
-  QTest::qWait(50);
   PaintRecorder recorder;
-  view.installEventFilter(&recorder);
+  QVERIFY(ShowSettled(view, recorder));
 
   view.MarkChanged(changed);
   QTRY_VERIFY(!recorder.painted.isEmpty());
@@ -136,12 +142,8 @@ void PlayfieldViewTest::aPresenterTakesTheChangesItCanDraw() {
   view.SetPresenter(std::make_unique<FakePresenter>(ready, presented));
   view.SetOverlay(word);
   view.SetPaused(paused);
-  view.resize(kWidth, kHeight);
-  view.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&view));
-  QTest::qWait(50);
   PaintRecorder recorder;
-  view.installEventFilter(&recorder);
+  QVERIFY(ShowSettled(view, recorder));
 
   // One change in the top right corner, where the word is written, and one in the middle.
   const std::vector<PlayfieldRect> changed = {{500, 0, 69, 40}, {250, 150, 40, 40}};

@@ -118,6 +118,13 @@ void PlayTicks(Windows& windows, int ticks) {
   for (int t = 0; t < ticks; ++t) windows.space_frm->Driver().Tick();
 }
 
+// A new game, ticked by the test alone.
+void StartGameAndTick(Windows& windows, int ticks) {
+  windows.space_frm->NewClick();
+  windows.space_frm->Timer1().stop();
+  PlayTicks(windows, ticks);
+}
+
 bool Shown(Windows& windows) {
   return QTest::qWaitFor([&] { return windows.space_frm->isVisible() && windows.active; }) &&
          QTest::qWaitForWindowExposed(windows.space_frm.get());
@@ -187,9 +194,7 @@ void ZoomTest::cursorIsHeldInTheScaledWindow() {
 void ZoomTest::gameFramesReachTheScreenAsBlocksOfTheGamesPixels() {
   Windows windows;
   QVERIFY(Shown(windows));
-  windows.space_frm->NewClick();
-  windows.space_frm->Timer1().stop();
-  PlayTicks(windows, 40);
+  StartGameAndTick(windows, 40);
   // The server reads the frames from the game's own pixels.
   auto* presenter = dynamic_cast<zumbra::app::X11PlayfieldPresenter*>(
       windows.find<zumbra::app::PlayfieldView>("imgSpace")->Presenter());
@@ -202,9 +207,7 @@ void ZoomTest::gameFramesReachTheScreenAsBlocksOfTheGamesPixels() {
 void ZoomTest::anUncoveredPlayfieldShowsTheFrameAsItIsNow() {
   Windows windows;
   QVERIFY(Shown(windows));
-  windows.space_frm->NewClick();
-  windows.space_frm->Timer1().stop();
-  PlayTicks(windows, 30);
+  StartGameAndTick(windows, 30);
   QWidget cover(nullptr, Qt::ToolTip);
   cover.setGeometry(QRect(Playfield(windows)->mapToGlobal(QPoint(0, 0)),
                           QSize(kPlayfieldWidth, kPlayfieldHeight)));

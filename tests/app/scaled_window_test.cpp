@@ -10,6 +10,8 @@
 // Qt fixes the scale when the application object is made, so each case is a run of its own:
 // the first argument names it (zoom3, fullscreen, scale1.5, switched).
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/xcb.h>
 #include <QImage>
 #include <QMenuBar>
@@ -195,10 +197,15 @@ void ZoomTest::gameFramesReachTheScreenAsBlocksOfTheGamesPixels() {
   Windows windows;
   QVERIFY(Shown(windows));
   StartGameAndTick(windows, 40);
-  // The server reads the frames from the game's own pixels.
+  // The server reads the frames from the game's own pixels, where the machine shares memory.
   auto* presenter = dynamic_cast<zumbra::app::X11PlayfieldPresenter*>(
       windows.find<zumbra::app::PlayfieldView>("imgSpace")->Presenter());
-  QVERIFY(presenter && presenter->Copy() && presenter->Copy()->ReadsSharedPixels());
+  QVERIFY(presenter && presenter->Copy());
+  const int probe = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  if (probe >= 0) {
+    shmctl(probe, IPC_RMID, nullptr);
+    QVERIFY(presenter->Copy()->ReadsSharedPixels());
+  }
   QTRY_COMPARE(FieldMismatch(windows), QString());
   PlayTicks(windows, 7);
   QTRY_COMPARE(FieldMismatch(windows), QString());

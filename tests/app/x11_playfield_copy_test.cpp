@@ -3,6 +3,8 @@
 // from shared memory or is sent the changed rectangles; a later change shows only where it
 // is drawn; and a window whose pixels are not the playfield's is refused.
 #include <gtest/gtest.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
@@ -25,6 +27,14 @@ namespace {
 constexpr int kWidth = 61;
 constexpr int kHeight = 37;
 const QPoint kOrigin(5, 3);
+
+// Whether this machine gives out shared memory at all; a container may not.
+bool SharedMemoryExists() {
+  const int id = shmget(IPC_PRIVATE, 4096, IPC_CREAT | 0600);
+  if (id < 0) return false;
+  shmctl(id, IPC_RMID, nullptr);
+  return true;
+}
 
 Pixel Pattern(int x, int y, int seed) {
   return 0xFF000000u | ((x * 7 + seed) & 0xFF) << 16 | ((y * 13 + seed) & 0xFF) << 8 |
@@ -132,6 +142,7 @@ TEST_P(X11PlayfieldCopyTest, ShowsThePlayfieldInBlocksAndLaterChangesWhereDrawn)
   const Case c = GetParam();
   std::unique_ptr<X11SharedPixels> shared;
   if (c.shared) {
+    if (!SharedMemoryExists()) GTEST_SKIP() << "this machine has no shared memory";
     shared = X11SharedPixels::Create(xcb_, kWidth, kHeight);
     ASSERT_TRUE(shared) << "Xvfb makes shared pixmaps";
   }

@@ -87,8 +87,14 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent) {
   AddProgramIcon(panel);
   AddTexts(panel);
   AddOkButton(this);
-  // In the screen's middle, not its owner's: placed once, it opens there each time.
-  CentreOnScreen(*this);
+}
+
+// In the screen's middle, not its owner's: placed once, it opens there each time. Placed when
+// first shown rather than when made, so its window and the window manager's answer about its
+// frame cost nothing at the program's start.
+void TAboutBox::setVisible(bool visible) {
+  if (visible) CentreOnScreenOnce(*this);
+  QDialog::setVisible(visible);
 }
 
 }  // namespace zumbra::app

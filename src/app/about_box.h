@@ -11,6 +11,8 @@ class TAboutBox : public QDialog {
 
  public:
   explicit TAboutBox(QWidget* parent = nullptr);
+
+  void setVisible(bool visible) override;
 };
 
 }  // namespace zumbra::app

@@ -8,21 +8,40 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 namespace zumbra::app {
 namespace {
 
-// A window manager answers within a few milliseconds; one that never does costs this, once.
-constexpr int kLooks = 40;
-constexpr auto kLookInterval = std::chrono::milliseconds(5);
+// The answer is looked for every millisecond, so it is taken as soon as it comes (openbox takes
+// a few); a window manager that never answers costs this, each time a window is centred.
+constexpr auto kPatience = std::chrono::milliseconds(200);
+constexpr auto kLookInterval = std::chrono::milliseconds(1);
 
-xcb_atom_t Atom(xcb_connection_t* xcb, const char* name) {
-  auto* reply = xcb_intern_atom_reply(
-      xcb, xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
-  const xcb_atom_t atom = reply ? reply->atom : XCB_ATOM_NONE;
+struct FrameAtoms {
+  xcb_atom_t request = XCB_ATOM_NONE;    // _NET_REQUEST_FRAME_EXTENTS
+  xcb_atom_t supported = XCB_ATOM_NONE;  // _NET_SUPPORTED
+  xcb_atom_t extents = XCB_ATOM_NONE;    // _NET_FRAME_EXTENTS
+};
+
+xcb_intern_atom_cookie_t AskForAtom(xcb_connection_t* xcb, const char* name) {
+  return xcb_intern_atom(xcb, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+}
+
+xcb_atom_t AtomOf(xcb_connection_t* xcb, xcb_intern_atom_cookie_t cookie) {
+  auto* reply = xcb_intern_atom_reply(xcb, cookie, nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
   std::free(reply);
   return atom;
+}
+
+// All three asked for at once: one round trip to the server instead of three.
+FrameAtoms LookUpFrameAtoms(xcb_connection_t* xcb) {
+  const auto request = AskForAtom(xcb, "_NET_REQUEST_FRAME_EXTENTS");
+  const auto supported = AskForAtom(xcb, "_NET_SUPPORTED");
+  const auto extents = AskForAtom(xcb, "_NET_FRAME_EXTENTS");
+  return {AtomOf(xcb, request), AtomOf(xcb, supported), AtomOf(xcb, extents)};
 }
 
 xcb_window_t Root(xcb_connection_t* xcb) {
@@ -30,15 +49,15 @@ xcb_window_t Root(xcb_connection_t* xcb) {
 }
 
 // Whether the running window manager lists the request among what it supports.
-bool AnswersFrameRequests(xcb_connection_t* xcb, xcb_atom_t request) {
+bool AnswersFrameRequests(xcb_connection_t* xcb, const FrameAtoms& atoms) {
+  if (atoms.request == XCB_ATOM_NONE || atoms.extents == XCB_ATOM_NONE) return false;
   auto* reply = xcb_get_property_reply(
-      xcb, xcb_get_property(xcb, 0, Root(xcb), Atom(xcb, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 1024),
-      nullptr);
+      xcb, xcb_get_property(xcb, 0, Root(xcb), atoms.supported, XCB_ATOM_ATOM, 0, 1024), nullptr);
   bool found = false;
   if (reply) {
-    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const auto* listed = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
     const int count = xcb_get_property_value_length(reply) / static_cast<int>(sizeof(xcb_atom_t));
-    for (int i = 0; i < count && !found; ++i) found = atoms[i] == request;
+    for (int i = 0; i < count && !found; ++i) found = listed[i] == atoms.request;
   }
   std::free(reply);
   return found;
@@ -70,20 +89,40 @@ bool ReadFrame(xcb_connection_t* xcb, xcb_window_t window, xcb_atom_t extents, Q
   return there;
 }
 
+struct FrameQuestion {
+  xcb_connection_t* xcb = nullptr;
+  xcb_window_t window = XCB_WINDOW_NONE;
+  FrameAtoms atoms;
+};
+
+// Nothing when no window manager would answer.
+std::optional<FrameQuestion> AskWindowManager(QWidget& window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !x11->connection()) return std::nullopt;
+  xcb_connection_t* xcb = x11->connection();
+  const FrameAtoms atoms = LookUpFrameAtoms(xcb);
+  if (!AnswersFrameRequests(xcb, atoms)) return std::nullopt;
+  const auto id = static_cast<xcb_window_t>(window.winId());
+  AskForFrame(xcb, id, atoms.request);
+  return FrameQuestion{xcb, id, atoms};
+}
+
+constexpr const char* kCentredProperty = "zumbraCentredOnScreen";
+
 }  // namespace
 
+void AskForExpectedFrame(QWidget& window) {
+  AskWindowManager(window);
+}
+
 QMargins ExpectedFrame(QWidget& window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return {};
-  xcb_connection_t* xcb = x11->connection();
-  const xcb_atom_t request = Atom(xcb, "_NET_REQUEST_FRAME_EXTENTS");
-  if (request == XCB_ATOM_NONE || !AnswersFrameRequests(xcb, request)) return {};
-  const auto id = static_cast<xcb_window_t>(window.winId());
-  const xcb_atom_t extents = Atom(xcb, "_NET_FRAME_EXTENTS");
-  AskForFrame(xcb, id, request);
+  // Asked again: an answer to an earlier question is there at once.
+  const std::optional<FrameQuestion> question = AskWindowManager(window);
+  if (!question) return {};
   QMargins frame;
-  for (int look = 0; look < kLooks; ++look) {
-    if (ReadFrame(xcb, id, extents, frame)) break;
+  const auto give_up = std::chrono::steady_clock::now() + kPatience;
+  while (!ReadFrame(question->xcb, question->window, question->atoms.extents, frame) &&
+         std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(kLookInterval);
   }
   // The window manager answers in device pixels; Qt places windows in its own.
@@ -104,6 +143,12 @@ void CentreOnScreen(QWidget& window) {
   // made yet by its frame.
   const bool made = window.testAttribute(Qt::WA_WState_Created);
   window.move(made ? frame_at + QPoint(frame.left(), frame.top()) : frame_at);
+}
+
+void CentreOnScreenOnce(QWidget& window) {
+  if (window.property(kCentredProperty).toBool()) return;
+  window.setProperty(kCentredProperty, true);
+  CentreOnScreen(window);
 }
 
 }  // namespace zumbra::app

@@ -13,8 +13,17 @@ namespace zumbra::app {
 // none when no window manager answers (no X11, no window manager, or one that does not say).
 QMargins ExpectedFrame(QWidget& window);
 
+// Asks the window manager, without waiting for its answer, what frame it will give window
+// (which makes window's native window). Asked as soon as the window is made, the answer has
+// come by the time the window is centred, and the start does not wait for it.
+void AskForExpectedFrame(QWidget& window);
+
 // Places window, not yet shown, so that it and its frame are in the middle of its screen's
 // free area.
 void CentreOnScreen(QWidget& window);
+
+// CentreOnScreen the first time; later calls leave window where it is, so a window moved by
+// the player opens again where it was left.
+void CentreOnScreenOnce(QWidget& window);
 
 }  // namespace zumbra::app

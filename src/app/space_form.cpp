@@ -66,8 +66,15 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   // The cursor is held exactly while the timer runs; each tick also looks for a cursor let out.
   connect(&timer1_, &QTimer::timeout, &confinement_, &CursorConfinement::KeepInside);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
-  CentreOnScreen(*this);
+  AskForExpectedFrame(*this);
   FormCreate();
+}
+
+// Centred when first shown, not when made: the window manager answers about the frame while
+// the dialogs are being made.
+void TSpaceFrm::setVisible(bool visible) {
+  if (visible) CentreOnScreenOnce(*this);
+  QMainWindow::setVisible(visible);
 }
 
 TSpaceFrm::~TSpaceFrm() = default;

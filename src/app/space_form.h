@@ -105,6 +105,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void SetSoundChecked(bool checked) override;
   void SetMusicChecked(bool checked) override;
 
+  void setVisible(bool visible) override;
+
  protected:
   bool event(QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;

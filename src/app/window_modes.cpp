@@ -12,6 +12,7 @@
 #include <QShortcut>
 
 #include "app/centred_content.h"
+#include "app/frame_centring.h"
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/platform_choice.h"
@@ -142,6 +143,8 @@ QRect WindowModes::HoldRectangle() const {
 
 void WindowModes::ShowAsChosen() {
   if (TheWindowScale().full_screen) {
+    // Leaving full screen brings back the geometry the window had: the centred one.
+    CentreOnScreenOnce(window_);
     SetFullScreen(true);
   } else {
     window_.show();

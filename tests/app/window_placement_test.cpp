@@ -1,5 +1,6 @@
 // Under a real window manager (openbox, started by the test) the main window is first shown
-// exactly in the middle of the screen, its frame counted, and the About box in the middle too.
+// exactly in the middle of the screen, its frame counted, and the About box in the middle too,
+// the first time: moved away, it opens again where it was left.
 
 #include <QScreen>
 #include <QTest>
@@ -39,6 +40,7 @@ class WindowPlacementTest : public QObject {
  private slots:
   void mainWindowIsCentredWithItsFrame();
   void aboutBoxIsCentredOnTheScreen();
+  void aboutBoxOpensAgainWhereItWasLeft();
 };
 
 void WindowPlacementTest::mainWindowIsCentredWithItsFrame() {
@@ -75,6 +77,36 @@ void WindowPlacementTest::aboutBoxIsCentredOnTheScreen() {
   QVERIFY2(Centred(frame, 1), qPrintable(QString("frame %1,%2 %3x%4")
                                           .arg(frame.x()).arg(frame.y())
                                           .arg(frame.width()).arg(frame.height())));
+}
+
+void WindowPlacementTest::aboutBoxOpensAgainWhereItWasLeft() {
+  Windows windows;
+  QVERIFY(QTest::qWaitForWindowExposed(windows.space_frm.get()));
+  QRect left_at;
+  QRect opened_at;
+  const auto watch = WhenModalOpens([&](QWidget* modal) {
+    if (QTest::qWaitFor([&] { return modal->frameGeometry() != modal->geometry(); })) {
+      QTest::qWait(100);
+      if (left_at.isEmpty()) {
+        const QRect centred = NativeFrame(modal);
+        modal->move(modal->pos() + QPoint(60, 40));
+        if (QTest::qWaitFor([&] { return NativeFrame(modal) != centred; })) {
+          left_at = NativeFrame(modal);
+        }
+      } else {
+        opened_at = NativeFrame(modal);
+      }
+    }
+    windows.about_box->accept();
+    return true;
+  });
+  windows.space_frm->AboutClick();
+  QVERIFY(!left_at.isEmpty());
+  // The watch sees the box closed before it opens again.
+  QTest::qWait(50);
+  windows.space_frm->AboutClick();
+  QVERIFY(!opened_at.isEmpty());
+  QCOMPARE(opened_at, left_at);
 }
 
 int main(int argc, char** argv) {

@@ -231,6 +231,7 @@ class FullScreenTest : public QObject {
 
  private slots:
   void contentIsDrawnAtTwiceItsSizeInTheMiddle();
+  void f11GivesACentredWindow();
 };
 
 void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
@@ -248,6 +249,20 @@ void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
   QCOMPARE(screen.pixel(content.x() - 1, 540), qRgb(0, 0, 0));
   QCOMPARE(screen.pixel(960, content.y() - 1), qRgb(0, 0, 0));
   QVERIFY2(screen.pixel(content.x() + 2, 540) != qRgb(0, 0, 0), "the content's own background");
+}
+
+void FullScreenTest::f11GivesACentredWindow() {
+  Windows windows;
+  windows.space_frm->Modes().ShowAsChosen();
+  QTRY_COMPARE(NativeRect(windows.space_frm.get()), QRect(0, 0, 1920, 1080));
+  QTest::keyClick(windows.space_frm.get(), Qt::Key_F11);
+  QVERIFY(!windows.space_frm->Modes().FullScreen());
+  // The frame's middle at the screen's middle, to the rounding of unscaled pixels.
+  const auto centred = [&] {
+    const QPoint middle = NativeFrame(windows.space_frm.get()).center();
+    return qAbs(middle.x() - 960) <= 2 && qAbs(middle.y() - 540) <= 2;
+  };
+  QVERIFY(QTest::qWaitFor(centred));
 }
 
 // Switched at run time on a 1280 x 900 screen, the 602 x 434 content fits twice.

@@ -23,6 +23,9 @@ class PlayfieldPresenter {
   // them, as large as the window's scale makes them. view is repainted whole when parts of
   // its window come back into sight, as the toolkit then shows what it painted last.
   virtual void Present(const gfx::Surface& surface, const QRegion& region, QWidget& view) = 0;
+  // Returns once the screen has taken what was presented, so that the game may draw its next
+  // frame into the same pixels.
+  virtual void BeforeFrameChanges() = 0;
 };
 
 }  // namespace zumbra::app

@@ -90,6 +90,10 @@ void PlayfieldView::SetPresenter(std::unique_ptr<PlayfieldPresenter> presenter) 
   presenter_ = std::move(presenter);
 }
 
+void PlayfieldView::BeforeFrameChanges() {
+  if (presenter_) presenter_->BeforeFrameChanges();
+}
+
 // The presenter draws the frame's changes itself; what lies under a word written over the
 // playfield, or under "Paused", is left to the painting that writes it.
 void PlayfieldView::Show(QRegion region) {

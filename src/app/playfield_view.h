@@ -38,6 +38,8 @@ class PlayfieldView : public QWidget {
   // Where set, frame changes reach the screen through it rather than through painting.
   void SetPresenter(std::unique_ptr<PlayfieldPresenter> presenter);
   PlayfieldPresenter* Presenter() const { return presenter_.get(); }
+  // To be called before the game draws into the surface: the screen may still be reading it.
+  void BeforeFrameChanges();
   // A word shown over the playfield, such as "Replay" while one is watched; empty for none.
   void SetOverlay(const QString& text);
   const QString& Overlay() const { return overlay_; }

@@ -111,6 +111,7 @@ bool TSpaceFrm::event(QEvent* event) {
 void TSpaceFrm::FormActivate() {
   sound_->OpenMediaPlayers(DataFolder().string());
   sprites_.Create(gfx::EmbeddedResources());
+  imgSpace_view_->BeforeFrameChanges();
   game_.Activate();
   FocusNewGame();
   if (!pending_replay_.isEmpty()) {
@@ -140,6 +141,7 @@ void TSpaceFrm::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TSpaceFrm::NewClick() {
+  imgSpace_view_->BeforeFrameChanges();
   driver_.NewGame();
   imgSpace_view_->SetOverlay(QString());
 }

@@ -45,6 +45,7 @@ void TSpaceFrm::SaveReplayClick() {
 void TSpaceFrm::WatchReplayFile(const QString& path) {
   // Read and checked in full before the game is touched.
   game::Replay replay = LoadReplayFile(path.toStdString());
+  imgSpace_view_->BeforeFrameChanges();
   driver_.Watch(std::move(replay));
   imgSpace_view_->SetOverlay("Replay");
 }
@@ -58,6 +59,7 @@ void TSpaceFrm::WatchReplayWhenActive(const QString& path) {
 }
 
 void TSpaceFrm::TimerTick() {
+  imgSpace_view_->BeforeFrameChanges();
   driver_.TickAndReportDivergence();
 }
 

@@ -142,6 +142,7 @@ void X11PlayfieldCopy::MakePixmap(const X11SharedPixels* shared) {
 }
 
 X11PlayfieldCopy::~X11PlayfieldCopy() {
+  WaitUntilShown();
   // A window that is gone has taken its picture with it: freeing it again is an error to drop.
   if (target_) xcb_discard_reply(xcb_, xcb_render_free_picture_checked(xcb_, target_).sequence);
   xcb_render_free_picture(xcb_, source_);
@@ -187,13 +188,21 @@ void X11PlayfieldCopy::Draw(const QRect& rect, int scale, QPoint origin) {
                        static_cast<std::uint16_t>(r.height() * scale));
 }
 
+// The server answers in order: once the question sent after the drawing is answered, the
+// drawing is done. Waiting for it at once would cost a wake-up every tick for an answer that
+// the next tick, 100 ms later, finds waiting.
 void X11PlayfieldCopy::Flush() {
-  if (!shared_) {
-    xcb_flush(xcb_);
-    return;
+  if (shared_ && !shown_check_pending_) {
+    shown_check_ = xcb_get_input_focus(xcb_).sequence;
+    shown_check_pending_ = true;
   }
-  // The server answers in order: once this is answered, what came before it is drawn.
-  std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus(xcb_), nullptr));
+  xcb_flush(xcb_);
+}
+
+void X11PlayfieldCopy::WaitUntilShown() {
+  if (!shown_check_pending_) return;
+  shown_check_pending_ = false;
+  std::free(xcb_get_input_focus_reply(xcb_, xcb_get_input_focus_cookie_t{shown_check_}, nullptr));
 }
 
 // Each window pixel takes the copy's pixel under its centre.

@@ -42,9 +42,11 @@ class X11PlayfieldCopy {
   // Draws a rectangle of the copy into the window, scale times as large, the playfield's
   // top-left corner at origin (window pixels).
   void Draw(const QRect& rect, int scale, QPoint origin);
-  // Sends what was asked; with shared pixels, waits until the server has drawn them, as the
-  // game may draw its next frame in them as soon as this returns.
+  // Sends what was asked.
   void Flush();
+  // With shared pixels: returns once the server has drawn what was flushed, after which the
+  // game may draw into them again. Usually the answer is long back by then.
+  void WaitUntilShown();
 
  private:
   X11PlayfieldCopy(xcb_connection_t* xcb, xcb_window_t window, int width, int height);
@@ -62,6 +64,8 @@ class X11PlayfieldCopy {
   std::uint32_t target_ = 0;  // picture of the window
   int scale_ = 0;
   const std::uint32_t* shared_ = nullptr;  // the pixels the pixmap lies over, if shared
+  unsigned int shown_check_ = 0;           // a request answered once the server has drawn
+  bool shown_check_pending_ = false;
   std::vector<std::uint32_t> rows_;        // a rectangle's rows packed for a request
 };
 

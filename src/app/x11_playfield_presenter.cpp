@@ -56,6 +56,10 @@ void X11PlayfieldPresenter::Present(const gfx::Surface& surface, const QRegion& 
   copy->Flush();
 }
 
+void X11PlayfieldPresenter::BeforeFrameChanges() {
+  if (copy_) copy_->WaitUntilShown();
+}
+
 X11PlayfieldCopy* X11PlayfieldPresenter::CopyFor(QWidget& host, const gfx::Surface& surface) {
   const auto window = static_cast<xcb_window_t>(host.internalWinId());
   const bool shared = shared_ && shared_->Holds(surface);

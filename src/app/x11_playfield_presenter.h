@@ -27,6 +27,7 @@ class X11PlayfieldPresenter : public QObject, public PlayfieldPresenter {
 
   bool CanPresent(const QWidget& view) override;
   void Present(const gfx::Surface& surface, const QRegion& region, QWidget& view) override;
+  void BeforeFrameChanges() override;
   // The copy in use, once the first change was presented; for tests.
   const X11PlayfieldCopy* Copy() const { return copy_.get(); }
 

@@ -64,6 +64,7 @@ class FakePresenter : public zumbra::app::PlayfieldPresenter {
   void Present(const zumbra::gfx::Surface&, const QRegion& region, QWidget&) override {
     presented_ += region;
   }
+  void BeforeFrameChanges() override {}
 
  private:
   bool ready_;

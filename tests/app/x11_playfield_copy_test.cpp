@@ -163,6 +163,7 @@ TEST_P(X11PlayfieldCopyTest, ShowsThePlayfieldInBlocksAndLaterChangesWhereDrawn)
 
   // A change reaching the right and bottom edges, drawn alone.
   const QRect changed(40, 20, kWidth - 40, kHeight - 20);
+  copy->WaitUntilShown();
   Paint(surface, whole, 101);
   copy->Upload(surface, changed);
   copy->Draw(changed, c.scale, kOrigin);

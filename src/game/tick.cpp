@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/damage_union.h"
 #include "game/game.h"
 #include "gfx/sprite.h"
 #include "gfx/surface.h"
@@ -34,9 +35,9 @@ void Game::ClearWork() {
   if (work_damage_.Whole()) {
     imgWork_.FillRect(0, 0, imgWork_.Width(), imgWork_.Height(), 0);
   } else {
-    for (const PlayfieldRect& r : work_damage_.Rects()) {
-      imgWork_.FillRect(r.left, r.top, r.left + r.width, r.top + r.height, 0);
-    }
+    ForEachRectOfUnion(work_damage_.Rects(), {}, [this](int left, int top, int width, int height) {
+      imgWork_.FillRect(left, top, left + width, top + height, 0);
+    });
   }
   work_damage_.Clear();
 }
@@ -63,8 +64,13 @@ void Game::PresentWork() {
     CopyToPlayfield(whole);
     host_.PlayfieldChanged({&whole, 1});
   } else {
-    for (const PlayfieldRect& r : shown_damage_.Rects()) CopyToPlayfield(r);
-    for (const PlayfieldRect& r : work_damage_.Rects()) CopyToPlayfield(r);
+    ForEachRectOfUnion(shown_damage_.Rects(), work_damage_.Rects(),
+                       [this](int left, int top, int width, int height) {
+                         CopyToPlayfield({static_cast<std::int16_t>(left),
+                                          static_cast<std::int16_t>(top),
+                                          static_cast<std::int16_t>(width),
+                                          static_cast<std::int16_t>(height)});
+                       });
     host_.PlayfieldChanged(shown_damage_.Rects());
     host_.PlayfieldChanged(work_damage_.Rects());
   }

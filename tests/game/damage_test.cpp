@@ -1,12 +1,15 @@
 // The tick clears and presents only what changed, yet the playfield must always equal a
 // frame composed on a wholly black back buffer, and every pixel that changes must be among
-// the rectangles handed to the window for repainting.
+// the rectangles handed to the window for repainting. The rectangles it clears and copies
+// cover the sprites' rectangles exactly, each pixel once.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
+#include "game/damage_union.h"
 #include "game/game.h"
 #include "gfx/bitmap_resource.h"
 #include "gfx/surface.h"
@@ -78,6 +81,46 @@ TEST(Damage, PartialClearsAndCopiesShowExactlyTheComposedFrame) {
   EXPECT_GT(tick, 300) << "the run should be long enough to see kills, losses and fades";
   EXPECT_GT(game.world.Score, 0);
 }
+
+struct UnionCase {
+  const char* name;
+  std::vector<game::PlayfieldRect> first, second;
+};
+
+class UnionTest : public ::testing::TestWithParam<UnionCase> {};
+
+TEST_P(UnionTest, CoversEveryPixelOfTheRectanglesOnce) {
+  const UnionCase& c = GetParam();
+  constexpr int kSide = 64;
+  std::vector<int> wanted(kSide * kSide, 0), visited(kSide * kSide, 0);
+  for (const auto* list : {&c.first, &c.second}) {
+    for (const auto& r : *list) {
+      for (int y = r.top; y < r.top + r.height; ++y) {
+        for (int x = r.left; x < r.left + r.width; ++x) wanted[y * kSide + x] = 1;
+      }
+    }
+  }
+  game::ForEachRectOfUnion(c.first, c.second, [&](int left, int top, int width, int height) {
+    for (int y = top; y < top + height; ++y) {
+      for (int x = left; x < left + width; ++x) ++visited[y * kSide + x];
+    }
+  });
+  EXPECT_EQ(visited, wanted);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, UnionTest,
+    ::testing::Values(
+        UnionCase{"Nothing", {}, {}},
+        UnionCase{"One", {{3, 4, 10, 5}}, {}},
+        UnionCase{"AMoveAcrossTheLists", {{10, 10, 20, 16}}, {{13, 12, 20, 16}}},
+        UnionCase{"SideBySideAndTouching", {{0, 0, 8, 8}, {8, 0, 8, 8}}, {{0, 8, 16, 1}}},
+        UnionCase{"OneInsideAnother", {{5, 5, 30, 30}, {10, 10, 4, 4}}, {{5, 5, 30, 30}}},
+        UnionCase{"ACrowd",
+                  {{0, 0, 20, 20}, {5, 15, 20, 20}, {30, 2, 10, 50}, {2, 40, 60, 3}},
+                  {{18, 18, 30, 30}, {50, 0, 14, 64}, {0, 63, 64, 1}}},
+        UnionCase{"EmptyOnesAreNothing", {{4, 4, 0, 9}, {4, 4, 9, 0}}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zumbra::testing

@@ -160,8 +160,11 @@ void HelpAboutTest::aboutBoxClosesWithEnter() {
   QCOMPARE(ok->text(), QString("OK"));
   QVERIFY(!about.findChild<QLabel*>("ProgramIcon")->pixmap().isNull());
   const auto watch = WhenModalOpens([](QWidget* modal) {
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    return modal == nullptr;
+    // The box may not have taken the focus yet when it is first seen: Enter then goes to the
+    // box itself, which hands it to its default button as it does for any of its controls.
+    QWidget* focused = QApplication::focusWidget();
+    QTest::keyClick(focused ? focused : modal, Qt::Key_Return);
+    return false;
   });
   QCOMPARE(about.exec(), int(QDialog::Accepted));
 }

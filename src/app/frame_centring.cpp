@@ -1,7 +1,6 @@
 #include "app/frame_centring.h"
 
 #include <xcb/xcb.h>
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <optional>
 #include <thread>
+
+#include "app/x11_connection.h"
 
 namespace zumbra::app {
 namespace {
@@ -97,9 +98,8 @@ struct FrameQuestion {
 
 // Nothing when no window manager would answer.
 std::optional<FrameQuestion> AskWindowManager(QWidget& window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return std::nullopt;
-  xcb_connection_t* xcb = x11->connection();
+  xcb_connection_t* xcb = ApplicationXcbConnection();
+  if (!xcb) return std::nullopt;
   const FrameAtoms atoms = LookUpFrameAtoms(xcb);
   if (!AnswersFrameRequests(xcb, atoms)) return std::nullopt;
   const auto id = static_cast<xcb_window_t>(window.winId());

@@ -1,22 +1,21 @@
 #include "app/x11_playfield_presenter.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
 
+#include "app/x11_connection.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {
 
 std::unique_ptr<X11PlayfieldPresenter> X11PlayfieldPresenter::ForThisApplication(
     std::shared_ptr<const X11SharedPixels> shared) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return nullptr;
-  return std::unique_ptr<X11PlayfieldPresenter>(
-      new X11PlayfieldPresenter(x11->connection(), std::move(shared)));
+  xcb_connection_t* xcb = ApplicationXcbConnection();
+  if (!xcb) return nullptr;
+  return std::unique_ptr<X11PlayfieldPresenter>(new X11PlayfieldPresenter(xcb, std::move(shared)));
 }
 
 X11PlayfieldPresenter::X11PlayfieldPresenter(xcb_connection_t* xcb,

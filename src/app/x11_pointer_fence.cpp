@@ -3,10 +3,11 @@
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
 #include <QDebug>
-#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdlib>
+
+#include "app/x11_connection.h"
 
 namespace zumbra::app {
 
@@ -53,10 +54,10 @@ QPoint NearestPointInside(const QRect& rect, QPoint point) {
 }
 
 std::unique_ptr<X11PointerFence> X11PointerFence::ForThisApplication() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return nullptr;
+  xcb_connection_t* xcb = ApplicationXcbConnection();
+  if (!xcb) return nullptr;
   auto connection = std::make_unique<Connection>();
-  connection->xcb = x11->connection();
+  connection->xcb = xcb;
   if (!HasPointerBarriers(connection->xcb)) {
     qWarning("zumbra: the X server has no pointer barriers; the cursor stays free");
     return nullptr;

@@ -3,9 +3,10 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/shm.h>
-#include <QGuiApplication>
 
 #include <cstdlib>
+
+#include "app/x11_connection.h"
 
 namespace zumbra::app {
 namespace {
@@ -51,9 +52,8 @@ std::unique_ptr<X11SharedPixels> X11SharedPixels::Create(xcb_connection_t* xcb, 
 }
 
 std::unique_ptr<X11SharedPixels> X11SharedPixels::ForThisApplication(int width, int height) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  if (!x11 || !x11->connection()) return nullptr;
-  return Create(x11->connection(), width, height);
+  xcb_connection_t* xcb = ApplicationXcbConnection();
+  return xcb ? Create(xcb, width, height) : nullptr;
 }
 
 X11SharedPixels::X11SharedPixels(xcb_connection_t* xcb, std::uint32_t segment,

@@ -2,6 +2,7 @@
 // The game's operations on its world: a new game, the tick and its phases, and the world
 // side of the player's input. Draws into imgWork and presents into imgSpace.
 
+#include <array>
 #include <cstdint>
 
 #include "game/damage_list.h"
@@ -90,6 +91,7 @@ class Game {
   gfx::Surface& imgSpace_;
   DamageList work_damage_;   // painted into imgWork since it was last black
   DamageList shown_damage_;  // painted into the frame imgSpace shows
+  std::array<PlayfieldRect, 2 * DamageList::kCapacity> changed_{};  // handed to the host
 };
 
 }  // namespace zumbra::game

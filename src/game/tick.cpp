@@ -1,5 +1,6 @@
 // The 100 ms tick: the phases in their fixed order, and the game-over sequence it ends with.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -71,8 +72,11 @@ void Game::PresentWork() {
                                           static_cast<std::int16_t>(width),
                                           static_cast<std::int16_t>(height)});
                        });
-    host_.PlayfieldChanged(shown_damage_.Rects());
-    host_.PlayfieldChanged(work_damage_.Rects());
+    // One list for both frames' rectangles: the window gathers and shows them in one go.
+    const auto shown = shown_damage_.Rects(), work = work_damage_.Rects();
+    std::copy(shown.begin(), shown.end(), changed_.begin());
+    std::copy(work.begin(), work.end(), changed_.begin() + static_cast<std::ptrdiff_t>(shown.size()));
+    host_.PlayfieldChanged({changed_.data(), shown.size() + work.size()});
   }
   shown_damage_ = work_damage_;
 }

@@ -7,6 +7,7 @@ import shutil
 import tempfile
 import threading
 import time
+import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
@@ -68,3 +69,30 @@ def wait_for(predicate, timeout=10.0, step=0.05):
         if time.monotonic() > end:
             raise AssertionError("timed out waiting")
         time.sleep(step)
+
+
+class PageCase(unittest.TestCase):
+    """A suite of tests of the page served from site_folder(), with one Chromium for them all."""
+
+    @classmethod
+    def site_folder(cls):
+        raise NotImplementedError
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = served(cls.site_folder())
+        cls.url = cls.server.__enter__()
+        cls.driver = chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.server.__exit__(None, None, None)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def open(self, query):
+        self.driver.get(self.url + query)
+        wait_for(lambda: self.js("return window.zumbraFirstFrame"))
+        self.driver.get_log("browser")  # what an earlier page said is not this page's

@@ -10,7 +10,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import chromium, quit_chromium, served, wait_for  # noqa: E402
+from page_driver import PageCase, wait_for  # noqa: E402
 
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(os.path.dirname(__file__), "../../build/site"))
 FIELD_W, FIELD_H = 569, 385
@@ -39,25 +39,13 @@ return page.core.score();
 """
 
 
-class PageTest(unittest.TestCase):
+class PageTest(PageCase):
     @classmethod
-    def setUpClass(cls):
-        cls.server = served(os.path.abspath(SITE))
-        cls.url = cls.server.__enter__()
-        cls.driver = chromium()
-
-    @classmethod
-    def tearDownClass(cls):
-        quit_chromium(cls.driver)
-        cls.server.__exit__(None, None, None)
+    def site_folder(cls):
+        return os.path.abspath(SITE)
 
     def open(self, query="?seed=7"):
-        self.driver.get(self.url + query)
-        wait_for(lambda: self.driver.execute_script("return window.zumbraFirstFrame"))
-        self.driver.get_log("browser")  # what an earlier page said is not this page's
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
+        super().open(query)
 
     def canvas(self):
         return self.driver.find_element(By.ID, "imgSpace")

@@ -12,7 +12,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import chromium, quit_chromium, served, wait_for  # noqa: E402
+from page_driver import PageCase, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
@@ -47,7 +47,11 @@ def final_line(text):
     return end[-1].split()
 
 
-class ReplayTest(unittest.TestCase):
+class ReplayTest(PageCase):
+    @classmethod
+    def site_folder(cls):
+        return cls.root
+
     @classmethod
     def setUpClass(cls):
         cls.root = tempfile.mkdtemp(prefix="zumbra-site-")
@@ -56,22 +60,12 @@ class ReplayTest(unittest.TestCase):
         os.unlink(os.path.join(cls.root, "flight.ogg"))
         with open(os.path.join(cls.root, "damaged.zrp"), "w") as f:
             f.write("zumbra-replay 1\nplayfield 569 385\nnonsense here\n")
-        cls.server = served(cls.root)
-        cls.url = cls.server.__enter__()
-        cls.driver = chromium()
+        super().setUpClass()
 
     @classmethod
     def tearDownClass(cls):
-        quit_chromium(cls.driver)
-        cls.server.__exit__(None, None, None)
+        super().tearDownClass()
         shutil.rmtree(cls.root, ignore_errors=True)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def open(self, query):
-        self.driver.get(self.url + query)
-        wait_for(lambda: self.js("return window.zumbraFirstFrame"))
 
     def test_a_window_replay_plays_in_the_page_to_its_recorded_end(self):
         with open(WINDOW_REPLAY) as f:

@@ -1,57 +1,53 @@
 #pragma once
-// The pixels of two lists of rectangles as disjoint rectangles, so that clearing or copying
-// them touches every pixel once however much the sprites' rectangles overlap (a crowd of bees,
-// a bee's place before and after its move).
+// Fewer and smaller rectangles for clearing or copying the pixels of two lists of rectangles,
+// so that a sprite's place before and after a short move, or a crowd of bees, is not painted
+// twice over. Pixels outside both lists may be covered too: the tick only clears or copies
+// pixels that are black in the back buffer and the playfield alike outside them.
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <span>
-#include <utility>
 
 #include "game/damage_list.h"
 
 namespace zumbra::game {
 
-// Calls each_rect(left, top, width, height) for disjoint rectangles that together cover
-// exactly the pixels of the rectangles of first and second: bands of rows between the edges,
-// top first, each cut where no rectangle covers it. No allocation.
-template <typename EachRect>
-void ForEachRectOfUnion(std::span<const PlayfieldRect> first, std::span<const PlayfieldRect> second,
-                        EachRect each_rect) {
-  constexpr std::size_t kMost = 2 * DamageList::kCapacity;
-  std::array<PlayfieldRect, kMost> rects;
+using MergedRects = std::array<PlayfieldRect, 2 * DamageList::kCapacity>;
+
+inline PlayfieldRect BoundingBox(const PlayfieldRect& a, const PlayfieldRect& b) {
+  const int left = std::min(a.left, b.left), top = std::min(a.top, b.top);
+  const int right = std::max(a.left + a.width, b.left + b.width);
+  const int bottom = std::max(a.top + a.height, b.top + b.height);
+  return {static_cast<std::int16_t>(left), static_cast<std::int16_t>(top),
+          static_cast<std::int16_t>(right - left), static_cast<std::int16_t>(bottom - top)};
+}
+
+inline int Area(const PlayfieldRect& r) { return r.width * r.height; }
+
+// Writes to out rectangles that cover every pixel of first and second and hold no more
+// pixels in all than they do, and returns how many. A rectangle joins the first one already
+// written whose bounding box with it holds no more pixels than the two apart; one pass, so
+// a crowd costs a comparison per pair and no sorting. Should out fill up (more rectangles
+// than two damage lists hold), the rest join the last one. No allocation.
+inline std::size_t MergeRects(std::span<const PlayfieldRect> first,
+                              std::span<const PlayfieldRect> second, MergedRects& out) {
   std::size_t count = 0;
   for (const auto list : {first, second}) {
     for (const PlayfieldRect& r : list) {
-      if (r.width > 0 && r.height > 0 && count < kMost) rects[count++] = r;
-    }
-  }
-  std::array<int, 2 * kMost> edges;
-  std::size_t edge_count = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    edges[edge_count++] = rects[i].top;
-    edges[edge_count++] = rects[i].top + rects[i].height;
-  }
-  std::sort(edges.begin(), edges.begin() + edge_count);
-  const auto last_edge = std::unique(edges.begin(), edges.begin() + edge_count);
-  std::array<std::pair<int, int>, kMost> spans;
-  for (auto edge = edges.begin(); edge + 1 < last_edge; ++edge) {
-    const int top = edge[0], bottom = edge[1];
-    std::size_t span_count = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (rects[i].top <= top && rects[i].top + rects[i].height >= bottom) {
-        spans[span_count++] = {rects[i].left, rects[i].left + rects[i].width};
+      if (r.width <= 0 || r.height <= 0) continue;
+      std::size_t i = 0;
+      for (; i < count; ++i) {
+        const PlayfieldRect box = BoundingBox(out[i], r);
+        if (Area(box) <= Area(out[i]) + Area(r) || i + 1 == out.size()) {
+          out[i] = box;
+          break;
+        }
       }
-    }
-    std::sort(spans.begin(), spans.begin() + span_count);
-    for (std::size_t i = 0; i < span_count;) {
-      const int left = spans[i].first;
-      int right = spans[i].second;
-      for (++i; i < span_count && spans[i].first <= right; ++i) right = std::max(right, spans[i].second);
-      each_rect(left, top, right - left, bottom - top);
+      if (i == count) out[count++] = r;
     }
   }
+  return count;
 }
 
 }  // namespace zumbra::game

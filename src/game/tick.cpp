@@ -31,14 +31,15 @@ void Game::Timer1Timer() {
   if (w.CansLeft == 0 && w.RespawnDelay <= 0) GameOver();
 }
 
-// Only what the last frame painted can be other than black, so only that is cleared.
+// Only what the last frame painted can be other than black, so only that is cleared,
+// rectangle by rectangle: merging a frame's own rectangles first cost more than it saved.
 void Game::ClearWork() {
   if (work_damage_.Whole()) {
     imgWork_.FillRect(0, 0, imgWork_.Width(), imgWork_.Height(), 0);
   } else {
-    ForEachRectOfUnion(work_damage_.Rects(), {}, [this](int left, int top, int width, int height) {
-      imgWork_.FillRect(left, top, left + width, top + height, 0);
-    });
+    for (const PlayfieldRect& r : work_damage_.Rects()) {
+      imgWork_.FillRect(r.left, r.top, r.left + r.width, r.top + r.height, 0);
+    }
   }
   work_damage_.Clear();
 }
@@ -58,6 +59,7 @@ void Game::ShowScore() {
 
 // The playfield then equals the back buffer everywhere. Pixels can differ only where the
 // shown frame or the new one painted, so only those rectangles are copied and repainted.
+// A sprite's rectangles in the two frames mostly overlap, so they are merged for the copy.
 void Game::PresentWork() {
   if (shown_damage_.Whole() || work_damage_.Whole()) {
     const PlayfieldRect whole = {0, 0, static_cast<std::int16_t>(imgWork_.Width()),
@@ -65,13 +67,9 @@ void Game::PresentWork() {
     CopyToPlayfield(whole);
     host_.PlayfieldChanged({&whole, 1});
   } else {
-    ForEachRectOfUnion(shown_damage_.Rects(), work_damage_.Rects(),
-                       [this](int left, int top, int width, int height) {
-                         CopyToPlayfield({static_cast<std::int16_t>(left),
-                                          static_cast<std::int16_t>(top),
-                                          static_cast<std::int16_t>(width),
-                                          static_cast<std::int16_t>(height)});
-                       });
+    MergedRects merged;
+    const std::size_t count = MergeRects(shown_damage_.Rects(), work_damage_.Rects(), merged);
+    for (std::size_t i = 0; i < count; ++i) CopyToPlayfield(merged[i]);
     // One list for both frames' rectangles: the window gathers and shows them in one go.
     const auto shown = shown_damage_.Rects(), work = work_damage_.Rects();
     std::copy(shown.begin(), shown.end(), changed_.begin());

@@ -1,7 +1,7 @@
 // The tick clears and presents only what changed, yet the playfield must always equal a
 // frame composed on a wholly black back buffer, and every pixel that changes must be among
-// the rectangles handed to the window for repainting. The rectangles it clears and copies
-// cover the sprites' rectangles exactly, each pixel once.
+// the rectangles handed to the window for repainting. The rectangles it copies cover every
+// pixel of the sprites' rectangles and hold no more pixels than those do.
 
 #include <gtest/gtest.h>
 
@@ -82,44 +82,72 @@ TEST(Damage, PartialClearsAndCopiesShowExactlyTheComposedFrame) {
   EXPECT_GT(game.world.Score, 0);
 }
 
-struct UnionCase {
+struct MergeCase {
   const char* name;
   std::vector<game::PlayfieldRect> first, second;
+  std::size_t most_rects;  // what a merge that works at all comes down to
 };
 
-class UnionTest : public ::testing::TestWithParam<UnionCase> {};
+// Single pixels two apart, none of which is worth merging with another: enough of them
+// fill the merged list.
+std::vector<game::PlayfieldRect> Lattice(int from, int count) {
+  std::vector<game::PlayfieldRect> rects;
+  for (int k = from; k < from + count; ++k) {
+    rects.push_back({static_cast<std::int16_t>(2 * (k % 32)), static_cast<std::int16_t>(2 * (k / 32)),
+                     1, 1});
+  }
+  return rects;
+}
 
-TEST_P(UnionTest, CoversEveryPixelOfTheRectanglesOnce) {
-  const UnionCase& c = GetParam();
+class MergeTest : public ::testing::TestWithParam<MergeCase> {};
+
+TEST_P(MergeTest, CoversEveryPixelWithNoMorePixelsThanTheRectangles) {
+  const MergeCase& c = GetParam();
   constexpr int kSide = 64;
-  std::vector<int> wanted(kSide * kSide, 0), visited(kSide * kSide, 0);
+  std::vector<int> wanted(kSide * kSide, 0), covered(kSide * kSide, 0);
+  long given_pixels = 0, merged_pixels = 0;
   for (const auto* list : {&c.first, &c.second}) {
     for (const auto& r : *list) {
       for (int y = r.top; y < r.top + r.height; ++y) {
         for (int x = r.left; x < r.left + r.width; ++x) wanted[y * kSide + x] = 1;
       }
+      given_pixels += std::max(0, r.width * r.height);
     }
   }
-  game::ForEachRectOfUnion(c.first, c.second, [&](int left, int top, int width, int height) {
-    for (int y = top; y < top + height; ++y) {
-      for (int x = left; x < left + width; ++x) ++visited[y * kSide + x];
+  game::MergedRects merged;
+  const std::size_t count = game::MergeRects(c.first, c.second, merged);
+  for (std::size_t i = 0; i < count; ++i) {
+    const auto& r = merged[i];
+    for (int y = r.top; y < r.top + r.height; ++y) {
+      for (int x = r.left; x < r.left + r.width; ++x) covered[y * kSide + x] = 1;
     }
-  });
-  EXPECT_EQ(visited, wanted);
+    merged_pixels += r.width * r.height;
+  }
+  for (int p = 0; p < kSide * kSide; ++p) {
+    ASSERT_GE(covered[p], wanted[p]) << "left out: " << p % kSide << "," << p / kSide;
+  }
+  EXPECT_LE(count, c.most_rects);
+  // Past what two damage lists hold the rest join the last rectangle, whatever that costs.
+  if (c.first.size() + c.second.size() <= merged.size()) {
+    EXPECT_LE(merged_pixels, given_pixels);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Damage, UnionTest,
+    Damage, MergeTest,
     ::testing::Values(
-        UnionCase{"Nothing", {}, {}},
-        UnionCase{"One", {{3, 4, 10, 5}}, {}},
-        UnionCase{"AMoveAcrossTheLists", {{10, 10, 20, 16}}, {{13, 12, 20, 16}}},
-        UnionCase{"SideBySideAndTouching", {{0, 0, 8, 8}, {8, 0, 8, 8}}, {{0, 8, 16, 1}}},
-        UnionCase{"OneInsideAnother", {{5, 5, 30, 30}, {10, 10, 4, 4}}, {{5, 5, 30, 30}}},
-        UnionCase{"ACrowd",
+        MergeCase{"Nothing", {}, {}, 0},
+        MergeCase{"One", {{3, 4, 10, 5}}, {}, 1},
+        MergeCase{"AMoveAcrossTheLists", {{10, 10, 20, 16}}, {{13, 12, 20, 16}}, 1},
+        MergeCase{"SideBySideAndTouching", {{0, 0, 8, 8}, {8, 0, 8, 8}}, {{0, 8, 16, 1}}, 1},
+        MergeCase{"OneInsideAnother", {{5, 5, 30, 30}, {10, 10, 4, 4}}, {{5, 5, 30, 30}}, 1},
+        MergeCase{"FarApartStayApart", {{0, 0, 4, 4}}, {{60, 60, 4, 4}}, 2},
+        MergeCase{"ACrowd",
                   {{0, 0, 20, 20}, {5, 15, 20, 20}, {30, 2, 10, 50}, {2, 40, 60, 3}},
-                  {{18, 18, 30, 30}, {50, 0, 14, 64}, {0, 63, 64, 1}}},
-        UnionCase{"EmptyOnesAreNothing", {{4, 4, 0, 9}, {4, 4, 9, 0}}, {}}),
+                  {{18, 18, 30, 30}, {50, 0, 14, 64}, {0, 63, 64, 1}},
+                  7},
+        MergeCase{"EmptyOnesAreNothing", {{4, 4, 0, 9}, {4, 4, 9, 0}}, {}, 0},
+        MergeCase{"MoreThanTheListsHold", Lattice(0, 150), Lattice(150, 150), 256}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -18,6 +18,27 @@ double MedianMicroseconds(std::vector<Clock::duration>& samples) {
   return std::chrono::duration<double, std::micro>(samples[samples.size() / 2]).count();
 }
 
+void TimeTicks(game::Game& game, std::int64_t count, std::vector<Clock::duration>& times) {
+  for (std::int64_t t = 0; t < count; ++t) {
+    game.world.FireRequested = true;
+    game.world.CansLeft = 3;
+    const auto start = Clock::now();
+    game.Timer1Timer();
+    times.push_back(Clock::now() - start);
+  }
+}
+
+// The floor: one clear and one whole-frame copy, the least a frame drawn afresh could cost.
+void TimeFrames(gfx::Surface& imgWork, gfx::Surface& imgSpace, std::int64_t count,
+                std::vector<Clock::duration>& times) {
+  for (std::int64_t t = 0; t < count; ++t) {
+    const auto start = Clock::now();
+    imgWork.FillRect(0, 0, imgWork.Width(), imgWork.Height(), 0);
+    imgSpace.BitBlt(0, 0, imgWork.Width(), imgWork.Height(), imgWork, 0, 0, gfx::Rop::SrcCopy);
+    times.push_back(Clock::now() - start);
+  }
+}
+
 }  // namespace
 
 BenchResult RunBench(std::int64_t ticks, std::uint64_t seed, int width, int height,
@@ -26,25 +47,16 @@ BenchResult RunBench(std::int64_t ticks, std::uint64_t seed, int width, int heig
   host.sound_checked = host.music_checked = false;
   HeadlessGame headless(host, seed, width, height, store);
   headless.FillSwarm();
-  game::Game& game = headless.game;
-  gfx::Surface& imgWork = headless.imgWork;
-  gfx::Surface& imgSpace = headless.imgSpace;
-
   std::vector<Clock::duration> tick_times, frame_times;
   tick_times.reserve(static_cast<std::size_t>(ticks));
   frame_times.reserve(static_cast<std::size_t>(ticks));
-  for (std::int64_t t = 0; t < ticks; ++t) {
-    game.world.FireRequested = true;
-    game.world.CansLeft = 3;
-    const auto start = Clock::now();
-    game.Timer1Timer();
-    tick_times.push_back(Clock::now() - start);
-  }
-  for (std::int64_t t = 0; t < ticks; ++t) {
-    const auto start = Clock::now();
-    imgWork.FillRect(0, 0, width, height, 0);
-    imgSpace.BitBlt(0, 0, width, height, imgWork, 0, 0, gfx::Rop::SrcCopy);
-    frame_times.push_back(Clock::now() - start);
+  // Blocks of each in turn, so that a machine that gets busier or quieter meanwhile weighs on
+  // both alike, while each block still runs warm.
+  constexpr std::int64_t kBlock = 100;
+  for (std::int64_t done = 0; done < ticks; done += kBlock) {
+    const std::int64_t block = std::min(kBlock, ticks - done);
+    TimeTicks(headless.game, block, tick_times);
+    TimeFrames(headless.imgWork, headless.imgSpace, block, frame_times);
   }
   return {MedianMicroseconds(tick_times), MedianMicroseconds(frame_times)};
 }

@@ -1,6 +1,6 @@
 // The cost of one tick of a full swarm with the real pictures, beside the cost of the
 // frame's memory traffic (one clear plus one whole-frame copy): a tick should cost at most
-// twice the latter.
+// 0.8 times the latter, which the test bench_tick_vs_floor holds it to.
 
 #include <benchmark/benchmark.h>
 

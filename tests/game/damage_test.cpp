@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ struct MergeCase {
   std::vector<game::PlayfieldRect> first, second;
   std::size_t most_rects;  // what a merge that works at all comes down to
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 // Single pixels two apart, none of which is worth merging with another: enough of them
 // fill the merged list.

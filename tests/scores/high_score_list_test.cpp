@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -195,11 +196,36 @@ TEST_F(HighScoreFileTest, OnlyARegularFileExists) {
   EXPECT_TRUE(FileExists("other.dat"));
 }
 
-TEST_F(HighScoreFileTest, ADirectoryInThePlaceOfTheFileCannotBeOpened) {
-  ::mkdir(kHighScoreFileName, 0755);
+// What may lie in the table's place instead of a regular file; each is refused at once, a
+// FIFO without a writer included (the test binary's kill timeout catches a wait).
+struct NotAFile {
+  const char* name;
+  void (*make)();
+};
+
+const NotAFile kNotAFile[] = {
+    {"Directory", [] { ::mkdir(kHighScoreFileName, 0755); }},
+    {"Fifo", [] { ::mkfifo(kHighScoreFileName, 0644); }},
+    {"LinkToADevice", [] { ::symlink("/dev/zero", kHighScoreFileName); }},
+};
+
+class NotAFileTest : public HighScoreFileTest, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileTest, InThePlaceOfTheTableCannotBeOpened) {
+  GetParam().make();
   HighScoreList list;
-  EXPECT_THROW(list.LoadFromFile(kHighScoreFileName), EInOutError);
+  list.SetLines(0, "kept");
+  try {
+    list.LoadFromFile(kHighScoreFileName);
+    FAIL() << "read as a table";
+  } catch (const EInOutError& error) {
+    EXPECT_STREQ(error.what(), "Cannot open file zuhigh.dat");
+  }
+  EXPECT_EQ(list.Lines(0), "kept");
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::ValuesIn(kNotAFile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zumbra::scores

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/errors.h"
@@ -208,6 +209,10 @@ const NotAFile kNotAFile[] = {
     {"Fifo", [] { ::mkfifo(kHighScoreFileName, 0644); }},
     {"LinkToADevice", [] { ::symlink("/dev/zero", kHighScoreFileName); }},
 };
+
+void PrintTo(const NotAFile& kind, std::ostream* out) {
+  *out << kind.name;
+}
 
 class NotAFileTest : public HighScoreFileTest, public ::testing::WithParamInterface<NotAFile> {};
 

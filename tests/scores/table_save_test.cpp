@@ -36,13 +36,13 @@ HighScoreList TableOf(const Column& names, const Column& scores) {
 }
 
 // What the file held when the showing read it, and the showing's table with ANN at rank 1.
-const HighScoreList kRead = TableOf({"A", "B", "C", "D", "E", "F"},
-                                    {"500", "400", "300", "200", "100", "50"});
-const HighScoreList kShown = TableOf({"ANN", "A", "B", "C", "D", "E"},
-                                     {"1000", "500", "400", "300", "200", "100"});
+const HighScoreList kRead =
+    TableOf({"A", "B", "C", "D", "E", "F"}, {"500", "400", "300", "200", "100", "50"});
+const HighScoreList kShown =
+    TableOf({"ANN", "A", "B", "C", "D", "E"}, {"1000", "500", "400", "300", "200", "100"});
 // The file after another game saved BOB with 450 while the showing was open.
-const HighScoreList kBobSaved = TableOf({"A", "BOB", "B", "C", "D", "E"},
-                                        {"500", "450", "400", "300", "200", "100"});
+const HighScoreList kBobSaved =
+    TableOf({"A", "BOB", "B", "C", "D", "E"}, {"500", "450", "400", "300", "200", "100"});
 
 struct Case {
   const char* name;
@@ -64,9 +64,8 @@ const Case kCases[] = {
     {"WithoutAFileTheShownTableIsWritten", std::nullopt, kShown, NewRow{1000, "ANN"}, false,
      kShown},
     {"AfterClearTheShownTableIsWritten", kBobSaved,
-     TableOf({"ANN", " ", " ", " ", " ", " "}, {"0", "0", "0", "0", "0", "0"}),
-     NewRow{1000, "ANN"}, true,
-     TableOf({"ANN", " ", " ", " ", " ", " "}, {"0", "0", "0", "0", "0", "0"})},
+     TableOf({"ANN", " ", " ", " ", " ", " "}, {"0", "0", "0", "0", "0", "0"}), NewRow{1000, "ANN"},
+     true, TableOf({"ANN", " ", " ", " ", " ", " "}, {"0", "0", "0", "0", "0", "0"})},
 };
 
 void PrintTo(const Case& c, std::ostream* out) {

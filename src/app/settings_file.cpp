@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -83,8 +82,9 @@ bool ReadLine(std::string_view line, bool& in_general, Values& values) {
   line = WithoutComment(line);
   const std::size_t equals = line.find('=');
   if (equals == std::string_view::npos) return false;
-  if (in_general)
+  if (in_general) {
     values.Take(Trimmed(line.substr(0, equals)), Unquoted(Trimmed(line.substr(equals + 1))));
+  }
   return true;
 }
 
@@ -95,20 +95,16 @@ bool ReadSwitch(const std::optional<std::string_view>& value, bool& setting) {
   return true;
 }
 
-// A whole decimal number with an optional sign, as Qt's own reading took it, from 1 to 4.
+// A decimal number from 1 to 4; a '+' and leading zeros are allowed, as Qt's reading took them.
 bool ReadZoom(const std::optional<std::string_view>& value, int& zoom) {
   if (!value) return true;
   std::string_view digits = *value;
-  const bool negative = !digits.empty() && digits.front() == '-';
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) digits.remove_prefix(1);
-  if (digits.empty()) return false;
-  long number = 0;
-  for (const char c : digits) {
-    if (c < '0' || c > '9') return false;
-    number = std::min(number * 10 + (c - '0'), long{INT_MAX});
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() != 1 || digits.front() < '1' || digits.front() - '0' > kLargestZoom) {
+    return false;
   }
-  if (negative || number < 1 || number > kLargestZoom) return false;
-  zoom = static_cast<int>(number);
+  zoom = digits.front() - '0';
   return true;
 }
 

@@ -30,9 +30,14 @@ std::optional<std::string> SettingsPath() {
 PlayerSettings LoadPlayerSettings() {
   const std::optional<std::string> path = SettingsPath();
   if (!path) return {};
-  const std::optional<std::string> text = ReadSettingsFile(*path);
-  if (!text) return {};
-  return ParseSettingsText(*text).value_or(PlayerSettings{});
+  try {
+    const std::optional<std::string> text = ReadSettingsFile(*path);
+    if (!text) return {};
+    return ParseSettingsText(*text).value_or(PlayerSettings{});
+  } catch (const std::exception& error) {
+    std::cerr << "zumbra: settings not read: " << error.what() << '\n';
+    return {};
+  }
 }
 
 // A damaged file is written over whole; one that cannot be written keeps what it had.

@@ -171,9 +171,10 @@ std::optional<std::string> ReadSettingsFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat info {};
-  std::optional<std::string> bytes;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) bytes = ReadWithinLimit(fd);
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::optional<std::string> bytes = regular ? ReadWithinLimit(fd) : std::nullopt;
   ::close(fd);
+  if (!regular) throw EInOutError(path + " is not a regular file");
   return bytes;
 }
 

@@ -23,7 +23,8 @@ std::string SettingsText(const PlayerSettings& settings);
 std::optional<PlayerSettings> ParseSettingsText(std::string_view text);
 
 // The whole content of a regular file of at most kMaxSettingsBytes; nothing for a missing,
-// unreadable, larger or non-regular one.
+// unreadable or larger one. Throws EInOutError "<path> is not a regular file" for a FIFO, a
+// device or a directory there, having opened it without waiting and read nothing.
 std::optional<std::string> ReadSettingsFile(const std::string& path);
 
 // Makes `text` the content of `path` (created with its folder when missing) by the table's

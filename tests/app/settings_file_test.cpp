@@ -61,6 +61,14 @@ class SettingsFileTest : public ::testing::Test {
     return ::testing::internal::GetCapturedStderr();
   }
 
+  // Loads the settings, keeping what the load said on stderr in `said`.
+  static PlayerSettings LoadAndCaptureStderr(std::string& said) {
+    ::testing::internal::CaptureStderr();
+    const PlayerSettings settings = LoadPlayerSettings();
+    said = ::testing::internal::GetCapturedStderr();
+    return settings;
+  }
+
   QTemporaryDir folder_;
 };
 
@@ -80,6 +88,7 @@ struct LeftAlone {
   const char* name;
   fs::path (*make_target)(const fs::path& root);  // what the link points to
   fs::file_type kind;                             // what the target is before and after
+  int load_lines;  // what loading says on stderr: a line for a target that is there
 };
 
 const LeftAlone kLeftAlone[] = {
@@ -88,11 +97,11 @@ const LeftAlone kLeftAlone[] = {
        ::mkfifo((root / "fifo").c_str(), 0644);
        return root / "fifo";
      },
-     fs::file_type::fifo},
+     fs::file_type::fifo, 1},
     {"LinkToADevice", [](const fs::path&) { return fs::path("/dev/null"); },
-     fs::file_type::character},
+     fs::file_type::character, 1},
     {"DanglingLink", [](const fs::path& root) { return root / "missing.ini"; },
-     fs::file_type::not_found},
+     fs::file_type::not_found, 0},
 };
 
 void PrintTo(const LeftAlone& c, std::ostream* out) {
@@ -104,7 +113,9 @@ class LeftAloneTest : public SettingsFileTest, public ::testing::WithParamInterf
 TEST_P(LeftAloneTest, IsNotWrittenAndSaysSoOnce) {
   const fs::path target = GetParam().make_target(Root());
   fs::create_symlink(target, Ini());
-  EXPECT_EQ(LoadPlayerSettings(), PlayerSettings{});
+  std::string loading_said;
+  EXPECT_EQ(LoadAndCaptureStderr(loading_said), PlayerSettings{});
+  EXPECT_EQ(LinesIn(loading_said), GetParam().load_lines) << loading_said;
   const std::string said = SaveAndCaptureStderr();
   EXPECT_EQ(LinesIn(said), 1) << said;
   EXPECT_TRUE(said.starts_with("zumbra: settings not saved: ")) << said;
@@ -118,7 +129,9 @@ INSTANTIATE_TEST_SUITE_P(Targets, LeftAloneTest, ::testing::ValuesIn(kLeftAlone)
 
 TEST_F(SettingsFileTest, AFifoInPlaceReadsAsTheDefaultsAtOnceAndIsNotReplaced) {
   ASSERT_EQ(::mkfifo(Ini().c_str(), 0644), 0);
-  EXPECT_EQ(LoadPlayerSettings(), PlayerSettings{});
+  std::string said;
+  EXPECT_EQ(LoadAndCaptureStderr(said), PlayerSettings{});
+  EXPECT_EQ(said, "zumbra: settings not read: " + Ini().string() + " is not a regular file\n");
   EXPECT_EQ(LinesIn(SaveAndCaptureStderr()), 1);
   EXPECT_TRUE(fs::is_fifo(Ini()));
 }

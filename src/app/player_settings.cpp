@@ -1,59 +1,58 @@
 #include "app/player_settings.h"
 
+#include <QFileInfo>
 #include <QSettings>
-#include <QVariant>
+
+#include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include "app/settings_file.h"
+#include "app/user_folders.h"
 
 namespace zumbra::app {
 namespace {
 
-QSettings TheFile() {
-  return QSettings(QSettings::IniFormat, QSettings::UserScope, "zumbra", "zumbra");
-}
-
-// A value that is there but not one the program writes counts as damage, like a broken file.
-bool ReadSwitch(const QSettings& file, const char* key, bool fallback, bool& damaged) {
-  const QVariant value = file.value(key);
-  if (!value.isValid()) return fallback;
-  const QString text = value.toString();
-  if (text == "true") return true;
-  if (text == "false") return false;
-  damaged = true;
-  return fallback;
-}
-
-int ReadZoom(const QSettings& file, int fallback, bool& damaged) {
-  const QVariant value = file.value("zoom");
-  if (!value.isValid()) return fallback;
-  bool number = false;
-  const int zoom = value.toString().toInt(&number);
-  if (number && zoom >= 1 && zoom <= kLargestZoom) return zoom;
-  damaged = true;
-  return fallback;
+// ~/.config/zumbra/zumbra.ini, or nothing without a usable home folder. Qt says where its
+// settings folder is (a test moves it with QSettings::setPath), but QSettings never opens
+// our file: it would wait on a FIFO and replace a link's target by a file of its own. It is
+// asked instead for the name of a file in our folder that we never make, which it looks for
+// and does not find.
+std::optional<std::string> SettingsPath() {
+  if (!HasConfigHome(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"))) return std::nullopt;
+  const QSettings unused(QSettings::IniFormat, QSettings::UserScope, "zumbra/.unused");
+  return (QFileInfo(unused.fileName()).path() + "/zumbra.ini").toStdString();
 }
 
 }  // namespace
 
 PlayerSettings LoadPlayerSettings() {
-  const PlayerSettings defaults;
-  QSettings file = TheFile();
-  if (file.status() != QSettings::NoError) return defaults;
-  bool damaged = false;
-  PlayerSettings settings;
-  settings.sound = ReadSwitch(file, "sound", defaults.sound, damaged);
-  settings.music = ReadSwitch(file, "music", defaults.music, damaged);
-  settings.zoom = ReadZoom(file, defaults.zoom, damaged);
-  settings.full_screen = ReadSwitch(file, "full_screen", defaults.full_screen, damaged);
-  return damaged ? defaults : settings;
+  const std::optional<std::string> path = SettingsPath();
+  if (!path) return {};
+  try {
+    const std::optional<std::string> text = ReadSettingsFile(*path);
+    if (!text) return {};
+    return ParseSettingsText(*text).value_or(PlayerSettings{});
+  } catch (const std::exception& error) {
+    std::cerr << "zumbra: settings not read: " << error.what() << '\n';
+    return {};
+  }
 }
 
+// A damaged file is written over whole; one that cannot be written keeps what it had.
 void SavePlayerSettings(const PlayerSettings& settings) {
-  // A damaged file is written over whole; one that cannot be written keeps what it had.
-  QSettings file = TheFile();
-  file.setValue("sound", settings.sound ? "true" : "false");
-  file.setValue("music", settings.music ? "true" : "false");
-  file.setValue("zoom", QString::number(settings.zoom));
-  file.setValue("full_screen", settings.full_screen ? "true" : "false");
-  file.sync();
+  const std::optional<std::string> path = SettingsPath();
+  if (!path) {
+    std::cerr << "zumbra: settings not saved: no home folder (HOME and XDG_CONFIG_HOME are "
+                 "unset, empty or relative)\n";
+    return;
+  }
+  try {
+    WriteSettingsFile(*path, SettingsText(settings));
+  } catch (const std::exception& error) {
+    std::cerr << "zumbra: settings not saved: " << error.what() << '\n';
+  }
 }
 
 }  // namespace zumbra::app

@@ -1,8 +1,9 @@
 #pragma once
 // What the player chose and finds again at the next run: Sound, Music, Zoom and Full Screen,
 // kept in the user's configuration folder (~/.config/zumbra/zumbra.ini). A missing, damaged or
-// unreadable file gives the defaults, which are the first run's state; a file that cannot be
-// written loses only the change. Neither is ever an error box.
+// unreadable file gives the defaults, which are the first run's state (anything but a regular
+// file there also, with a line on stderr); a file that cannot be written, or no usable home
+// folder, loses only the change with one line on stderr. Neither is ever an error box.
 
 namespace zumbra::app {
 

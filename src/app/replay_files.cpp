@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "scores/file_replace.h"
+#include "scores/temporary_files.h"
 #include "support/errors.h"
 
 namespace zumbra::app {
@@ -45,6 +46,9 @@ void ReplayFiles::GameRecorded(const game::Replay& replay, bool complete) {
     std::cerr << "zumbra: replay not kept: cannot create folder " << kReplayFolder << '\n';
     return;
   }
+  // Every placed replay has a name of its own, so the save's own clean-up would never meet
+  // the temporaries a killed save of another one left here.
+  scores::RemoveAllStaleTemporaries(kReplayFolder);
   WriteQuietly(PlacedReplayPath(std::time(nullptr), replay.final_score), text);
 }
 

@@ -56,6 +56,14 @@ std::optional<fs::path> UserDataFolder(const char* xdg_data_home, const char* ho
   return std::nullopt;
 }
 
+bool HasConfigHome(const char* xdg_config_home, const char* home) {
+  // Qt takes XDG_CONFIG_HOME as it is whenever it is not empty, so a relative one is not
+  // passed over for HOME here either.
+  const char* folder =
+      xdg_config_home != nullptr && *xdg_config_home != '\0' ? xdg_config_home : home;
+  return folder != nullptr && fs::path(folder).is_absolute();
+}
+
 bool KeepTableBesideProgram(const FolderFacts& facts) {
   if (facts.data_in_install) return false;
   return facts.folder_writable || facts.table_writable;

@@ -21,6 +21,11 @@ std::filesystem::path FindDataFolder(const std::filesystem::path& program_folder
 // when XDG_DATA_HOME is unset, empty or relative. Nothing when neither gives an absolute path.
 std::optional<std::filesystem::path> UserDataFolder(const char* xdg_data_home, const char* home);
 
+// True when the user's configuration folder is known: XDG_CONFIG_HOME when it is set and not
+// empty, else HOME, and absolute. Without one Qt would put the settings at the root of the
+// file system or under the current folder.
+bool HasConfigHome(const char* xdg_config_home, const char* home);
+
 struct FolderFacts {
   bool data_in_install = false;  // the data was found in the install's data folder
   bool folder_writable = false;  // a new file can be made in the program's folder

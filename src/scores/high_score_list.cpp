@@ -53,14 +53,16 @@ std::string ReadWithinLimit(const std::string& name, int fd) {
   return bytes;
 }
 
-// The file's bytes; closes the descriptor whatever happens.
+// The file's bytes; closes the descriptor whatever happens. Only a regular file is a table:
+// O_NONBLOCK lets a FIFO put in its place open at once, and the check after opening refuses
+// it (or a device) without waiting on it.
 std::string ReadFileBytes(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) RefuseOpen(name);
   struct stat info {};
   try {
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) RefuseOpen(name);
-    if (S_ISREG(info.st_mode) && static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) RefuseOpen(name);
+    if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
       throw EInOutError("Text greater than 32K");
     }
     std::string bytes = ReadWithinLimit(name, fd);

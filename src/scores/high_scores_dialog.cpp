@@ -10,6 +10,7 @@
 
 #include "scores/name_line.h"
 #include "scores/placement.h"
+#include "scores/table_save.h"
 #include "support/errors.h"
 
 namespace zumbra::scores {
@@ -172,8 +173,10 @@ void THighScores::SetLabel(int index, const std::string& bytes) {
   labels_[index]->setText(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-// The labels are the source, Clear included. A name is written into the new row only when
-// this showing placed a score, so no stored name is ever overwritten by an empty box.
+// The labels are the shown table, Clear included. A name is written into the new row only
+// when this showing placed a score, so no stored name is ever overwritten by an empty box.
+// Unless Clear started a new table, the row goes into the file as another game may have
+// saved it since this showing read it.
 void THighScores::btnOKClick() {
   if (load_failed_this_showing_ && !cleared_this_showing_) {
     throw EInOutError(std::string(kHighScoreFileName) +
@@ -181,11 +184,12 @@ void THighScores::btnOKClick() {
                       "new table");
   }
   for (int i = 0; i < kLabelCount; ++i) memo1_.SetLines(i, label_bytes_[i]);
+  std::optional<NewRow> row;
   if (EnteringHighScore() && placed_this_showing_) {
-    memo1_.SetLines(new_score_line_ - kFirstScoreLine,
-                    NameLineFromTyped(edit1_->text().toUtf8().toStdString()));
+    row = NewRow{world_->Score, NameLineFromTyped(edit1_->text().toUtf8().toStdString())};
+    memo1_.SetLines(new_score_line_ - kFirstScoreLine, row->name_line);
   }
-  memo1_.SaveToFile(kHighScoreFileName);
+  memo1_ = SaveTable(kHighScoreFileName, memo1_, row, cleared_this_showing_);
   accept();
 }
 

@@ -34,4 +34,11 @@ std::optional<int> PlaceNewScore(HighScoreList& list, std::int32_t score) {
   return std::nullopt;
 }
 
+std::optional<int> PlaceNamedScore(HighScoreList& list, std::int32_t score,
+                                   std::string_view name_line) {
+  const std::optional<int> line = PlaceNewScore(list, score);
+  if (line) list.SetLines(*line - kFirstScoreLine, name_line);
+  return line;
+}
+
 }  // namespace zumbra::scores

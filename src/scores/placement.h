@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "scores/high_score_list.h"
 
@@ -23,5 +24,9 @@ bool ScoreQualifies(const HighScoreList& list, std::int32_t score);
 // name line keeps the name that was there. Throws EConvertError at the first score line that
 // is not a number, before anything is moved.
 std::optional<int> PlaceNewScore(HighScoreList& list, std::int32_t score);
+
+// PlaceNewScore, then `name_line` as the new row's name.
+std::optional<int> PlaceNamedScore(HighScoreList& list, std::int32_t score,
+                                   std::string_view name_line);
 
 }  // namespace zumbra::scores

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <optional>
 #include <string_view>
 
 namespace zumbra::scores {
@@ -36,19 +37,24 @@ bool AllDigits(std::string_view text) {
   return true;
 }
 
-// True for ".<base>.<digits>.<digits>.tmp" and nothing else.
-bool IsTemporaryOf(std::string_view entry, const std::string& base) {
-  const std::string prefix = "." + base + ".";
+// The base of ".<base>.<digits>.<digits>.tmp"; nothing for any other name.
+std::optional<std::string_view> TemporaryBase(std::string_view entry) {
   constexpr std::string_view kSuffix = ".tmp";
-  if (entry.size() <= prefix.size() + kSuffix.size() || !entry.starts_with(prefix) ||
-      !entry.ends_with(kSuffix)) {
-    return false;
-  }
-  entry.remove_prefix(prefix.size());
+  if (!entry.starts_with('.') || !entry.ends_with(kSuffix)) return std::nullopt;
   entry.remove_suffix(kSuffix.size());
-  const std::size_t dot = entry.find('.');
-  return dot != std::string_view::npos && AllDigits(entry.substr(0, dot)) &&
-         AllDigits(entry.substr(dot + 1));
+  for (int number = 0; number < 2; ++number) {  // the counter, then the process id
+    const std::size_t dot = entry.rfind('.');
+    if (dot == std::string_view::npos || !AllDigits(entry.substr(dot + 1))) return std::nullopt;
+    entry = entry.substr(0, dot);
+  }
+  if (entry.size() < 2) return std::nullopt;  // no base after the leading dot
+  return entry.substr(1);
+}
+
+// A temporary file of `base`, or of any base when it is empty.
+bool IsTemporaryOf(std::string_view entry, const std::string& base) {
+  const std::optional<std::string_view> found = TemporaryBase(entry);
+  return found && (base.empty() || *found == base);
 }
 
 // True while `path` still names the file open as fd.
@@ -82,6 +88,16 @@ void RemoveIfStale(const std::string& path) {
   ::close(fd);
 }
 
+// Removes the stale temporary files of `base` (of any base when it is empty) in `dir`.
+void RemoveStaleIn(const std::string& dir, const std::string& base) {
+  DIR* listing = ::opendir(dir.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryOf(entry->d_name, base)) RemoveIfStale(dir + "/" + entry->d_name);
+  }
+  ::closedir(listing);
+}
+
 }  // namespace
 
 std::string DirectoryOf(const std::string& name) {
@@ -103,14 +119,11 @@ int CreateTemporary(const std::string& name, FileOps& ops, std::string& path) {
 }
 
 void RemoveStaleTemporaries(const std::string& name) {
-  const std::string dir = DirectoryOf(name);
-  const std::string base = BaseOf(name);
-  DIR* listing = ::opendir(dir.c_str());
-  if (listing == nullptr) return;
-  while (const dirent* entry = ::readdir(listing)) {
-    if (IsTemporaryOf(entry->d_name, base)) RemoveIfStale(dir + "/" + entry->d_name);
-  }
-  ::closedir(listing);
+  RemoveStaleIn(DirectoryOf(name), BaseOf(name));
+}
+
+void RemoveAllStaleTemporaries(const std::string& dir) {
+  RemoveStaleIn(dir, "");
 }
 
 }  // namespace zumbra::scores

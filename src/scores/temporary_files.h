@@ -21,4 +21,9 @@ int CreateTemporary(const std::string& name, FileOps& ops, std::string& path);
 // a file that cannot go now goes at a later save.
 void RemoveStaleTemporaries(const std::string& name);
 
+// The same for the temporary files of every name in the folder `dir`: for a folder whose
+// files each get a new name, so that no later save ever looks for the temporaries of a
+// crashed one by its name.
+void RemoveAllStaleTemporaries(const std::string& dir);
+
 }  // namespace zumbra::scores

@@ -1,5 +1,6 @@
 // A build or portable folder keeps the table beside the program; an installed program reads
-// its data from the install and writes only into the user's own data folder.
+// its data from the install and writes only into the user's own data folder; the settings
+// have a folder only where the environment names an absolute one.
 
 #include "app/user_folders.h"
 
@@ -105,6 +106,29 @@ TEST(UserDataFolder, FollowsXdgDataHomeThenHome) {
   for (const auto& c : cases) {
     EXPECT_EQ(UserDataFolder(c.xdg, c.home), c.expected)
         << "XDG_DATA_HOME=" << (c.xdg ? c.xdg : "(unset)")
+        << " HOME=" << (c.home ? c.home : "(unset)");
+  }
+}
+
+TEST(HasConfigHome, XdgConfigHomeWhenSetElseHomeAndAbsoluteEither) {
+  struct Case {
+    const char* xdg;
+    const char* home;
+    bool known;
+  };
+  const Case cases[] = {
+      {"/x/config", nullptr, true},
+      {nullptr, "/home/p", true},
+      {"", "/home/p", true},
+      {"relative/config", "/home/p", false},  // Qt would take it, from the current folder
+      {nullptr, "relative", false},
+      {nullptr, "", false},
+      {nullptr, nullptr, false},
+      {"", nullptr, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(HasConfigHome(c.xdg, c.home), c.known)
+        << "XDG_CONFIG_HOME=" << (c.xdg ? c.xdg : "(unset)")
         << " HOME=" << (c.home ? c.home : "(unset)");
   }
 }

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "support/errors.h"
@@ -195,11 +197,40 @@ TEST_F(HighScoreFileTest, OnlyARegularFileExists) {
   EXPECT_TRUE(FileExists("other.dat"));
 }
 
-TEST_F(HighScoreFileTest, ADirectoryInThePlaceOfTheFileCannotBeOpened) {
-  ::mkdir(kHighScoreFileName, 0755);
-  HighScoreList list;
-  EXPECT_THROW(list.LoadFromFile(kHighScoreFileName), EInOutError);
+// What may lie in the table's place instead of a regular file; each is refused at once, a
+// FIFO without a writer included (the test binary's kill timeout catches a wait).
+struct NotAFile {
+  const char* name;
+  void (*make)();
+};
+
+const NotAFile kNotAFile[] = {
+    {"Directory", [] { ::mkdir(kHighScoreFileName, 0755); }},
+    {"Fifo", [] { ::mkfifo(kHighScoreFileName, 0644); }},
+    {"LinkToADevice", [] { ::symlink("/dev/zero", kHighScoreFileName); }},
+};
+
+void PrintTo(const NotAFile& kind, std::ostream* out) {
+  *out << kind.name;
 }
+
+class NotAFileTest : public HighScoreFileTest, public ::testing::WithParamInterface<NotAFile> {};
+
+TEST_P(NotAFileTest, InThePlaceOfTheTableCannotBeOpened) {
+  GetParam().make();
+  HighScoreList list;
+  list.SetLines(0, "kept");
+  try {
+    list.LoadFromFile(kHighScoreFileName);
+    FAIL() << "read as a table";
+  } catch (const EInOutError& error) {
+    EXPECT_STREQ(error.what(), "Cannot open file zuhigh.dat");
+  }
+  EXPECT_EQ(list.Lines(0), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAFileTest, ::testing::ValuesIn(kNotAFile),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace zumbra::scores

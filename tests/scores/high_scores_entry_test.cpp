@@ -85,6 +85,35 @@ class HighScoresEntryTest : public QObject {
     QCOMPARE(main_list.Lines(0), std::string("A"));  // the check only reads its own list
   }
 
+  // Two games over one file: the second saves BOB while the first has its entry open, and
+  // the first one's OK keeps BOB's row beside its own.
+  void twoGamesSavingCrosswiseBothKeepTheirRows() {
+    WriteBytes("zuhigh.dat", kTable);
+    THighScores first;
+    THighScores second;
+    game::World first_world = WorldWithScore(1000);
+    first_world.EnteringHighScore = true;
+    game::World second_world = WorldWithScore(450);
+    second_world.EnteringHighScore = true;
+    int first_rank_top = 0;
+    WhileShown(first, [&] {
+      first_rank_top = Edit1(first)->y();
+      WhileShown(second, [&] {
+        QTest::keyClicks(Edit1(second), "BOB");
+        Click(second, "btnOK");
+      });
+      second.ShowForNewEntry(second_world);
+      QTest::keyClicks(Edit1(first), "ANN");
+      Click(first, "btnOK");
+    });
+    first.ShowForNewEntry(first_world);
+    QVERIFY(App().errors.isEmpty());
+    QCOMPARE(first_rank_top, 40);
+    QCOMPARE(ReadBytes("zuhigh.dat"),
+             std::string("ANN\r\nA\r\nBOB\r\nB\r\nC\r\nD\r\n1000\r\n500\r\n450\r\n400"
+                         "\r\n300\r\n200\r\n\r\n"));
+  }
+
   void checkOnTheDefaultTableWithoutAFile() {
     THighScores dialog;
     HighScoreList main_list;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -147,6 +148,8 @@ struct ImportCase {
   const char* error;  // nullptr: taken
 };
 
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
+
 class PageImport : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(PageImport, TakesOnlyATableThatReads) {
@@ -198,6 +201,8 @@ struct HandInCase {
   std::string bytes;
   const char* reason;  // how the kept reason starts; nullptr: taken
 };
+
+void PrintTo(const HandInCase& c, std::ostream* os) { *os << c.what; }
 
 class PageHandIn : public ::testing::TestWithParam<HandInCase> {};
 

@@ -26,7 +26,6 @@ std::unique_ptr<zumbra::web::PageSession> session;
 std::string text_out;  // the last text handed to the page
 std::string refusal;   // why the last file handed in was refused
 
-
 template <typename Handler>
 auto Guarded(Handler handler) -> decltype(handler()) {
   try {

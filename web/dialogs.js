@@ -1,5 +1,7 @@
 // The page's modal boxes: the game-over message, error reports, the About box and help. Each
 // returns a promise that settles when the player closes it.
+import { CoreFault } from "./core.js";
+
 const $ = (id) => document.getElementById(id);
 
 // The game's texts break lines with CR LF.
@@ -44,6 +46,17 @@ export function showError(text) {
     return showModal(box);
   });
   return errorChain;
+}
+
+// What escaped the page's own code (an event handler, a promise), shown as the window's
+// error report. A fault of the core is told once, in its own plain words, however many
+// handlers it reaches.
+export function reportError(error) {
+  if (error instanceof CoreFault) {
+    if (error.reported) return errorChain;
+    error.reported = true;
+  }
+  return showError(`${error?.message ?? error}.`);
 }
 
 export function showAbout() {

@@ -2,8 +2,8 @@
 // buttons and can icons, and the host calls each handler queued carried out in order. A call
 // that opens a box holds back the calls after it until the box is closed, as the window's
 // modal boxes do.
-import { HostCall, loadCore } from "./core.js";
-import { anyDialogOpen, Help, showAbout, showError, showMessage } from "./dialogs.js";
+import { CoreFault, HostCall, loadCore } from "./core.js";
+import { anyDialogOpen, Help, reportError, showAbout, showError, showMessage } from "./dialogs.js";
 import { GameClock } from "./game_clock.js";
 import { HighScoresDialog } from "./high_scores.js";
 import { Input } from "./input.js";
@@ -31,6 +31,7 @@ class Page {
     this.pending = [];
     this.busy = false;
     this.closed = false;
+    core.onFault = () => this.stop();
     this.storage = new TableStorage(core.FS);
     this.menu = new Menu((id) => this.command(id));
     this.sound = new SoundSystem(this.menu, (available) => core.setSoundAvailable(available));
@@ -84,7 +85,7 @@ class Page {
       try {
         await this.carryOut(call, argument, text);
       } catch (error) {
-        await showError(`${error.message}.`);
+        await reportError(error);
       }
     }
     this.busy = false;
@@ -132,7 +133,7 @@ class Page {
   }
 
   showHelp(context) {
-    this.help.show(context).catch((error) => showError(`${error.message}.`));
+    this.help.show(context).catch(reportError);
   }
 
   // The menu shortcuts work while no box is open; F1 over an open menu shows its topic.
@@ -163,14 +164,20 @@ class Page {
 
   // Exit: the timer stops, the hold ends, the players close and a closing screen is shown.
   formClose() {
-    this.closed = true;
     this.core.close();
-    this.clock.setEnabled(false);
-    this.input.release();
-    this.sound.closeAll();
+    this.stop();
     $("SpaceFrm").hidden = true;
     $("PageTools").hidden = true;
     $("ClosedScreen").hidden = false;
+  }
+
+  // No more ticks, commands, hold or sound: at Exit, and when the core has failed, the last
+  // frame staying where it is.
+  stop() {
+    this.closed = true;
+    this.clock.setEnabled(false);
+    this.input.release();
+    this.sound.closeAll();
   }
 }
 
@@ -187,10 +194,13 @@ async function boot() {
 }
 
 // The page's one handler for what escapes its own code, as the window's error report.
-window.addEventListener("error", (event) => showError(`${event.message}.`));
+window.addEventListener("error", (event) => {
+  if (event.error instanceof CoreFault) reportError(event.error);
+  else showError(`${event.message}.`);
+});
 window.addEventListener("unhandledrejection", (event) => {
   event.preventDefault();
-  showError(`${event.reason?.message ?? event.reason}.`);
+  reportError(event.reason);
 });
 
-boot().catch((error) => showError(`${error.message}.`));
+boot().catch(reportError);

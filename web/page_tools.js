@@ -1,9 +1,39 @@
 // The page's own buttons under the window: full screen, the high-score table exported to a
 // file or imported from one, the last game's replay downloaded, and a replay opened, dropped
-// on the page or named by ?replay=URL watched.
-import { showError, showMessage } from "./dialogs.js";
+// on the page or named by ?replay=URL watched. A file is checked against the core's limits
+// before any of it is copied in, and a refusal names the file and says nothing changed.
+import { reportError, showError, showMessage } from "./dialogs.js";
 
 const $ = (id) => document.getElementById(id);
+
+const notWatched = (name, why) => showError(`${name} was not watched: ${why} Nothing was changed.`);
+const notImported = (name, why) => showError(`${name} was not imported: ${why} The table is kept.`);
+const tooBig = (what, limit) => `the file is larger than ${what} may be (${limit} bytes).`;
+
+// A response's body, or null as soon as it is longer than `limit`: a server's word on the
+// length is not trusted, and nothing past the limit is kept.
+async function bodyAtMost(response, limit) {
+  const reader = response.body.getReader();
+  const chunks = [];
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) break;
+    length += value.length;
+    if (length > limit) {
+      reader.cancel().catch(() => {});
+      return null;
+    }
+    chunks.push(value);
+  }
+  const bytes = new Uint8Array(length);
+  let at = 0;
+  for (const chunk of chunks) {
+    bytes.set(chunk, at);
+    at += chunk.length;
+  }
+  return bytes;
+}
 
 export function download(name, bytes, type = "application/octet-stream") {
   const url = URL.createObjectURL(new Blob([bytes], { type }));
@@ -42,31 +72,46 @@ export class PageTools {
   async openReplay(input) {
     const file = input.files[0];
     input.value = "";
-    if (file) this.watch(await file.text(), file.name);
+    if (file) await this.watchFile(file);
   }
 
   async dropped(event) {
     event.preventDefault();
     const file = event.dataTransfer.files[0];
-    if (file) this.watch(await file.text(), file.name);
+    if (file) await this.watchFile(file);
+  }
+
+  async watchFile(file) {
+    const limit = this.page.core.maxReplayBytes();
+    if (file.size > limit) {
+      notWatched(file.name, tooBig("a replay", limit));
+      return;
+    }
+    this.watch(new Uint8Array(await file.arrayBuffer()), file.name);
   }
 
   // ?replay=URL: fetched relative to the page, then watched.
   async watchFromQuery() {
     const url = new URLSearchParams(location.search).get("replay");
     if (url === null) return;
+    const name = url.split("/").pop();
+    let bytes;
     try {
       const response = await fetch(url);
       if (!response.ok) throw new Error(`Cannot open file ${url}`);
-      this.watch(await response.text(), url.split("/").pop());
+      bytes = await bodyAtMost(response, this.page.core.maxReplayBytes());
     } catch (error) {
-      showError(`${error.message}.`);
+      reportError(error);
+      return;
     }
+    if (bytes === null) notWatched(name, tooBig("a replay", this.page.core.maxReplayBytes()));
+    else this.watch(bytes, name);
   }
 
-  watch(text, name) {
-    this.page.core.watch(text, name);
+  watch(bytes, name) {
+    const refused = this.page.core.watch(bytes);
     this.page.afterCall();
+    if (refused !== null) notWatched(name, refused);
   }
 
   fullScreen() {
@@ -89,8 +134,13 @@ export class PageTools {
     const file = input.files[0];
     input.value = "";
     if (!file) return;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    if (this.page.core.scoresImport(bytes)) this.page.storage.persist();
-    this.page.afterCall();
+    const limit = this.page.core.maxTableBytes();
+    if (file.size > limit) {
+      notImported(file.name, tooBig("a table", limit));
+      return;
+    }
+    const refused = this.page.core.scoresImport(new Uint8Array(await file.arrayBuffer()));
+    if (refused === null) this.page.storage.persist();
+    else notImported(file.name, refused);
   }
 }

@@ -1,12 +1,15 @@
 // The C interface the page calls: one session, the game's handlers, the queued host calls,
 // the frame's pixels and changed rectangles, and the high-score table. Every handler catches
-// what escapes it and queues the error report, as the window's one handler shows it.
+// what escapes it and queues the error report, as the window's one handler shows it; the two
+// calls that take a file instead keep the reason they refused it for the page's own words.
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 
+#include "scores/high_score_list.h"
 #include "support/error_report.h"
 #include "web/page_session.h"
 
@@ -21,6 +24,7 @@ namespace {
 
 std::unique_ptr<zumbra::web::PageSession> session;
 std::string text_out;  // the last text handed to the page
+std::string refusal;   // why the last file handed in was refused
 
 template <typename Handler>
 auto Guarded(Handler handler) -> decltype(handler()) {
@@ -32,6 +36,22 @@ auto Guarded(Handler handler) -> decltype(handler()) {
     }
   }
   return decltype(handler())();
+}
+
+// Runs a call that takes a file: 1 when it did, or 0 with the reason kept in `refusal`. Nothing
+// is queued, so the page can say in one box which file was refused and that nothing changed.
+template <typename Reader>
+int Refusing(Reader reader) {
+  refusal.clear();
+  try {
+    reader();
+    return 1;
+  } catch (const std::bad_alloc&) {
+    refusal = "there is not enough memory to read it.";
+  } catch (const std::exception& error) {
+    refusal = zumbra::support::ErrorReportText(error).value_or("");
+  }
+  return 0;
 }
 
 zumbra::game::Game& TheGame() {
@@ -82,12 +102,21 @@ ZB_EXPORT void zb_close() {
   Guarded([] { Driver().EndRecording(); });
 }
 
-// Replays. Watch returns 1 when the replay is being watched, 0 when an error was queued.
-ZB_EXPORT int zb_watch(const char* text, int length, const char* name) {
-  return Guarded([&] {
-    session->Watch({text, static_cast<std::size_t>(length)}, name);
-    return 1;
-  });
+// The largest files the page hands in, so it can refuse bigger ones before copying them.
+ZB_EXPORT int zb_max_replay_bytes() {
+  return static_cast<int>(zumbra::web::kMaxReplayBytes);
+}
+ZB_EXPORT int zb_max_table_bytes() {
+  return static_cast<int>(zumbra::scores::kMaxFileBytes);
+}
+// Why the last replay or table handed in was refused ("line 3: ...", with a full stop).
+ZB_EXPORT const char* zb_refusal_text() {
+  return refusal.c_str();
+}
+
+// Replays. Watch returns 1 when the replay is being watched, 0 when it was refused.
+ZB_EXPORT int zb_watch(const char* text, int length) {
+  return Refusing([&] { session->Watch({text, static_cast<std::size_t>(length)}); });
 }
 ZB_EXPORT int zb_watching() {
   return Driver().Watching() ? 1 : 0;
@@ -201,9 +230,7 @@ ZB_EXPORT int zb_scores_ok(int entering, const char* typed_name) {
     return 1;
   });
 }
+// Returns 1 when the bytes became the table, 0 when they were refused.
 ZB_EXPORT int zb_scores_import(const char* bytes, int length) {
-  return Guarded([&] {
-    session->high_scores.Import({bytes, static_cast<std::size_t>(length)});
-    return 1;
-  });
+  return Refusing([&] { session->high_scores.Import({bytes, static_cast<std::size_t>(length)}); });
 }

@@ -1,13 +1,29 @@
 #include "web/page_session.h"
 
 #include <algorithm>
+#include <istream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
 
 namespace zumbra::web {
+namespace {
+
+// Reads the bytes the page copied in where they are: a replay may be 64 MiB, and a string
+// stream would hold a second copy of it.
+class ViewBuffer : public std::streambuf {
+ public:
+  explicit ViewBuffer(std::string_view bytes) {
+    // The get area is only read; streambuf just wants non-const pointers.
+    char* begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
+}  // namespace
 
 PageSession::PageSession(std::uint64_t seed)
     : random(seed), rgba_(static_cast<std::size_t>(kPlayfieldWidth) * kPlayfieldHeight * 4, 0) {
@@ -26,15 +42,10 @@ void PageSession::Tick() {
   driver.TickAndReportDivergence();
 }
 
-void PageSession::Watch(std::string_view text, std::string_view name) {
-  std::istringstream in{std::string(text)};
-  game::Replay replay;
-  try {
-    replay = game::ReadReplay(in);
-  } catch (const game::ReplayError& error) {
-    throw game::ReplayError(std::string(name) + ": " + error.what());
-  }
-  driver.Watch(std::move(replay));
+void PageSession::Watch(std::string_view text) {
+  ViewBuffer buffer(text);
+  std::istream in(&buffer);
+  driver.Watch(game::ReadReplay(in));
 }
 
 void PageSession::Activate() {

@@ -3,6 +3,7 @@
 // calls and the table, the game driver that records every game and plays replays back, plus
 // the playfield as RGBA bytes for the page's canvas.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -21,6 +22,8 @@ namespace zumbra::web {
 
 inline constexpr int kPlayfieldWidth = 569;
 inline constexpr int kPlayfieldHeight = 385;
+// The largest replay file the page takes: the replay reader's own limit, 64 MiB.
+inline constexpr std::size_t kMaxReplayBytes = std::size_t{64} << 20;
 
 // Keeps the replay of the last recorded game as the text of its file, for downloading.
 class LastReplay : public game::RecordingSink {
@@ -49,9 +52,9 @@ class PageSession {
   // as in the window.
   void Tick();
 
-  // Reads a .zrp text in full, then starts watching it; a bad file raises its error, which
-  // names the file, and changes nothing.
-  void Watch(std::string_view text, std::string_view name);
+  // Reads a .zrp text in full, straight from the page's copy of it, then starts watching it;
+  // a bad file raises the reader's error ("line N: ...") and changes nothing.
+  void Watch(std::string_view text);
 
   PageHighScores high_scores;
   WebHost host{high_scores};

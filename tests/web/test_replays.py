@@ -102,7 +102,8 @@ class ReplayTest(PageCase):
         self.open("?replay=damaged.zrp")
         box = wait_for(lambda: self.js("return document.getElementById('ErrorBox').open")
                        and self.driver.find_element(By.ID, "ErrorBox"))
-        self.assertIn("damaged.zrp: line 3", box.text)
+        self.assertIn("damaged.zrp was not watched: line 3: ", box.text)
+        self.assertIn("Nothing was changed.", box.text)
         self.assertFalse(self.js("return zumbra.core.watching()"))
 
     def test_a_missing_music_file_unchecks_sound_and_music(self):

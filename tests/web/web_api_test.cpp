@@ -1,10 +1,13 @@
 // The page's interface must run the same game as the window: host calls queued in the order
-// the window would make them, the same table rules, and the frame's pixels as the canvas
-// wants them.
+// the window would make them, the same table rules, files refused with their reason and
+// nothing changed, and the frame's pixels as the canvas wants them.
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,10 @@ const void* zb_calls();
 int zb_call_count();
 void zb_clear_calls();
 const char* zb_error_text();
+int zb_watch(const char*, int);
+int zb_watching();
+int zb_scores_import(const char*, int);
+const char* zb_refusal_text();
 }
 
 namespace zumbra::web {
@@ -141,6 +148,8 @@ struct ImportCase {
   const char* error;  // nullptr: taken
 };
 
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
+
 class PageImport : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(PageImport, TakesOnlyATableThatReads) {
@@ -171,6 +180,67 @@ INSTANTIATE_TEST_SUITE_P(
                    "'seven' is not a valid integer value"},
         ImportCase{"too few lines", "N\nN\n", "'' is not a valid integer value"},
         ImportCase{"too big", std::string(32759, 'a'), "Text greater than 32K"}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// A file handed to the C interface: taken, or refused with the reader's reason kept for the
+// page's box, and then nothing queued and the table and the game as they were.
+struct HandInCase {
+  const char* what;
+  int (*hand_in)(const char*, int);
+  std::string bytes;
+  const char* reason;  // how the kept reason starts; nullptr: taken
+};
+
+void PrintTo(const HandInCase& c, std::ostream* os) { *os << c.what; }
+
+class PageHandIn : public ::testing::TestWithParam<HandInCase> {};
+
+TEST_P(PageHandIn, RefusesWithTheReadersReasonAndChangesNothing) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", kTable);
+  zb_start(0, 9);
+  zb_clear_calls();
+  const HandInCase& c = GetParam();
+  const int taken = c.hand_in(c.bytes.data(), static_cast<int>(c.bytes.size()));
+  const std::string reason = zb_refusal_text();
+  if (c.reason == nullptr) {
+    EXPECT_EQ(taken, 1);
+    EXPECT_EQ(reason, "");
+    return;
+  }
+  EXPECT_EQ(taken, 0);
+  EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+  EXPECT_EQ(reason.back(), '.');
+  EXPECT_EQ(zb_call_count(), 0);
+  EXPECT_EQ(zb_watching(), 0);
+  EXPECT_EQ(ReadBytes("zuhigh.dat"), kTable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PageHandIn,
+    ::testing::Values(
+        HandInCase{"a damaged replay", zb_watch,
+                   "zumbra-replay 1\nplayfield 569 385\nnonsense here\n", "line 3: "},
+        HandInCase{"an empty replay", zb_watch, "", "line 1: "},
+        HandInCase{"a replay of one long line", zb_watch, std::string(1 << 20, 'x'), "line 1: "},
+        HandInCase{"the window's replay", zb_watch,
+                   FileText(ZUMBRA_WINDOW_REPLAY), nullptr},
+        HandInCase{"a table with a bad score", zb_scores_import,
+                   "N\nN\nN\nN\nN\nN\n9\n8\nseven\n6\n5\n4\n",
+                   "'seven' is not a valid integer value."},
+        HandInCase{"a table too big", zb_scores_import, std::string(32759, 'a'), "Text greater"},
+        HandInCase{"a table", zb_scores_import, kTable, nullptr}),
     [](const auto& info) {
       std::string name = info.param.what;
       for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';

@@ -30,7 +30,7 @@ void PageSession::Watch(std::string_view text, std::string_view name) {
   std::istringstream in{std::string(text)};
   game::Replay replay;
   try {
-    replay = game::ReadReplay(in);
+    replay = game::ReadReplay(in, text.size());
   } catch (const game::ReplayError& error) {
     throw game::ReplayError(std::string(name) + ": " + error.what());
   }

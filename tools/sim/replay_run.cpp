@@ -1,8 +1,10 @@
 #include "replay_run.h"
 
 #include <cstdio>
-#include <fstream>
 #include <iostream>
+
+#include "game/replay_file.h"
+#include "support/errors.h"
 
 #include "headless_game.h"
 #include "recorder_host.h"
@@ -20,23 +22,21 @@ ReplayRun PlayReplay(const game::Replay& replay, const gfx::ResourceStore& store
     driver.Tick();
   }
   ReplayRun run;
-  run.output["world"] = WorldToJson(headless.game.world, host);
+  run.output["world"] = WorldToJson(driver.WatchedWorld(), host);
   run.output["events"] = host.Events();
   run.verdict = driver.Verdict();
   return run;
 }
 
 int RunReplayFile(const std::string& path, const gfx::ResourceStore& store) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::cerr << "zumbra-sim: --replay: cannot open " << path << '\n';
-    return 2;
-  }
   game::Replay replay;
   try {
-    replay = game::ReadReplay(in);
+    replay = game::ReadReplayFile(path);
   } catch (const game::ReplayError& e) {
     std::cerr << "zumbra-sim: --replay: " << path << ": " << e.what() << '\n';
+    return 2;
+  } catch (const EInOutError& e) {
+    std::cerr << "zumbra-sim: --replay: " << e.what() << '\n';
     return 2;
   }
   const ReplayRun run = PlayReplay(replay, store);

@@ -104,8 +104,8 @@ void ReadWorld(ReplayLines& lines, World& world) {
     }
   });
   if (const auto fault = FindWorldFault(world)) {
-    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " +
-                      fault->where + ": " + fault->why);
+    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " + fault->where +
+                      ": " + fault->why);
   }
   if (!world.GameRunning) {
     throw ReplayError("line " + std::to_string(running_line) +

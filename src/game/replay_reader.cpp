@@ -78,30 +78,36 @@ T FieldValue(const Line& line, std::size_t i, const std::string& name) {
   }
 }
 
-// Each field's line, then the world as a whole against what the rules can reach.
+// One world line: the field's name in its place and its values at the field's width.
+template <typename Field>
+void ReadField(const Line& line, const char* name, Field& field) {
+  if (line.Word(0) != "world" || line.Word(1) != name) {
+    line.Refuse(std::string("expected \"world ") + name + " ...\"");
+  }
+  if constexpr (std::is_array_v<Field>) {
+    constexpr std::size_t count = std::extent_v<Field>;
+    if (line.Size() != 2 + count) {
+      line.Refuse(std::string(name) + " needs " + std::to_string(count) + " values");
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      field[i] = FieldValue<std::remove_extent_t<Field>>(line, 2 + i, name);
+    }
+  } else {
+    if (line.Size() != 3) line.Refuse(std::string(name) + " needs one value");
+    field = FieldValue<Field>(line, 2, name);
+  }
+}
+
+// Each field's line, then the world as a whole against what the rules can reach, its fault
+// named at the line of the field.
 void ReadWorld(ReplayLines& lines, World& world) {
   std::vector<int> field_lines;
   int running_line = 0;
   VisitWorldFields(world, [&](const char* name, auto& field) {
     const Line line = lines.Required(std::string("world ") + name);
-    if (line.Word(0) != "world" || line.Word(1) != name) {
-      line.Refuse(std::string("expected \"world ") + name + " ...\"");
-    }
+    ReadField(line, name, field);
     field_lines.push_back(line.Number());
     if (std::string_view(name) == "GameRunning") running_line = line.Number();
-    using Field = std::remove_reference_t<decltype(field)>;
-    if constexpr (std::is_array_v<Field>) {
-      constexpr std::size_t count = std::extent_v<Field>;
-      if (line.Size() != 2 + count) {
-        line.Refuse(std::string(name) + " needs " + std::to_string(count) + " values");
-      }
-      for (std::size_t i = 0; i < count; ++i) {
-        field[i] = FieldValue<std::remove_extent_t<Field>>(line, 2 + i, name);
-      }
-    } else {
-      if (line.Size() != 3) line.Refuse(std::string(name) + " needs one value");
-      field = FieldValue<Field>(line, 2, name);
-    }
   });
   if (const auto fault = FindWorldFault(world)) {
     throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " + fault->where +

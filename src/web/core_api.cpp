@@ -85,7 +85,8 @@ ZB_EXPORT void zb_close() {
 // Replays. Watch returns 1 when the replay is being watched, 0 when an error was queued.
 ZB_EXPORT int zb_watch(const char* text, int length, const char* name) {
   return Guarded([&] {
-    session->Watch({text, static_cast<std::size_t>(length)}, name);
+    // The length comes from the page; a negative one is no text at all.
+    session->Watch({text, static_cast<std::size_t>(length < 0 ? 0 : length)}, name);
     return 1;
   });
 }

@@ -91,6 +91,11 @@ const Edge kEdges[] = {
      "CansLeft: 9 is outside 0..5"},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Edge& edge, std::ostream* os) {
+  *os << edge.name;
+}
+
 class WorldRangeEdge : public ::testing::TestWithParam<Edge> {};
 
 TEST_P(WorldRangeEdge, NamesTheFirstValueTheRulesCannotReach) {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -80,13 +81,41 @@ void OnlyWorldThen(Lines& lines, const Lines& rest) {
   lines.insert(lines.end(), rest.begin(), rest.end());
 }
 
+// Bytes written after the forged lines, a block at a time: the test itself never holds a
+// large file, since a child starts out with its parent's resident memory counted as its own.
+struct Padding {
+  char fill = 0;
+  std::uint64_t bytes = 0;
+  std::uint64_t line_bytes = 0;  // a '\n' ends each line of this many bytes; 0 for none
+};
+
 struct Forgery {
   const char* name;
   // Forges the golden replay's lines and answers the line the refusal must name.
   std::function<int(Lines&)> forge;
   int status;        // 2 refused, 3 played to a divergence, 0 played and matched
   const char* says;  // a part of the message when refused
+  Padding padding = {};
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Forgery& forgery, std::ostream* os) {
+  *os << forgery.name;
+}
+
+void WritePadding(std::ostream& out, const Padding& padding) {
+  std::string block(std::max<std::uint64_t>(padding.line_bytes, 1) * 16, padding.fill);
+  if (padding.line_bytes > 0) {
+    for (std::size_t i = padding.line_bytes - 1; i < block.size(); i += padding.line_bytes) {
+      block[i] = '\n';
+    }
+  }
+  for (std::uint64_t left = padding.bytes; left > 0;) {
+    const auto n = static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size()));
+    out.write(block.data(), n);
+    left -= static_cast<std::uint64_t>(n);
+  }
+}
 
 std::string EndOfStart(const Lines& lines) {
   std::istringstream in(Joined(lines));
@@ -219,18 +248,21 @@ const Forgery kForgeries[] = {
      2, "CansLeft needs one value"},
     {"a_50_mb_line",
      [](Lines& l) {
-       l[1] = std::string(50'000'000, '7');
+       l.resize(1);
        return 2;
      },
-     2, "longer than 4096 bytes"},
+     2,
+     "longer than 4096 bytes",
+     {'7', 50'000'000, 0}},
     {"a_file_past_64_mib",
      [](Lines& l) {
        // 16-byte header, then 4000-byte comments: byte 64 MiB falls in line 16779.
-       l.assign(17000, "#" + std::string(3998, 'x'));
-       l[0] = "zumbra-replay 1";
+       l.resize(1);
        return 16779;
      },
-     2, "longer than 64 MiB"},
+     2,
+     "longer than 64 MiB",
+     {'#', 68'000'000, 4000}},
 };
 
 class ForgedReplay : public ::testing::TestWithParam<Forgery> {
@@ -299,7 +331,11 @@ TEST_P(ForgedReplay, IsRefusedAtItsLineOrPlayedSafely) {
   Lines lines = GoldenLines();
   const int line = f.forge(lines);
   const fs::path file = dir / "forged.zrp";
-  std::ofstream(file, std::ios::binary) << Joined(lines);
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << Joined(lines);
+    WritePadding(out, f.padding);
+  }
   const Result res = Replay(file);
   if (f.status == 2) {
     ExpectRefused(res, line, f.says);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <utility>
 
 #include "game/replay_file.h"
 #include "support/errors.h"
@@ -12,11 +13,11 @@
 
 namespace zumbra::sim {
 
-ReplayRun PlayReplay(const game::Replay& replay, const gfx::ResourceStore& store) {
+ReplayRun PlayReplay(game::Replay replay, const gfx::ResourceStore& store) {
   RecorderHost host;
   HeadlessGame headless(host, 0, replay.width, replay.height, store, false);
   game::GameDriver driver(headless.game, host, headless.random);
-  driver.Watch(replay);
+  driver.Watch(std::move(replay));
   while (driver.Watching()) {
     host.tick = driver.TickCount() + 1;
     driver.Tick();
@@ -39,7 +40,7 @@ int RunReplayFile(const std::string& path, const gfx::ResourceStore& store) {
     std::cerr << "zumbra-sim: --replay: " << e.what() << '\n';
     return 2;
   }
-  const ReplayRun run = PlayReplay(replay, store);
+  const ReplayRun run = PlayReplay(std::move(replay), store);
   std::cout << run.output.dump(1) << '\n' << std::flush;
   if (!std::cout || std::fflush(stdout) != 0) {
     std::cerr << "zumbra-sim: cannot write the result to standard output\n";

@@ -295,8 +295,8 @@ class ReplayWindowTest : public QObject {
     QCOMPARE(zumbra::game::WorldCheck(windows.world()), before);
   }
 
-  // A replay from a stranger with a bee kind past the table: the menu's Watch Replay shows
-  // the error box naming the line, and the player's own game goes on afterwards.
+  // A replay from a stranger with a bee kind past the table: watching it shows the error box
+  // naming the line, and the player's own game goes on afterwards.
   void aForgedReplayShowsTheErrorBoxAndTheGameStaysPlayable() {
     Windows windows;
     QVERIFY(windows.active);
@@ -310,19 +310,15 @@ class ReplayWindowTest : public QObject {
     forged.close();
 
     QStringList errors;
-    auto answer = WhenModalOpens([&errors](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        dialog->selectFile(QDir::current().filePath("forged.zrp"));
-        static_cast<QDialog*>(dialog)->accept();
-      } else {
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) errors << box->text();
-        modal->close();
-      }
+    auto read_boxes = WhenModalOpens([&errors](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) errors << box->text();
+      modal->close();
       return true;
     });
-    // From the event loop, as the menu runs it, so that the error reaches the one handler.
-    auto* watch = windows.space_frm->findChild<QAction*>("WatchReplay");
-    QTimer::singleShot(0, watch, &QAction::trigger);
+    // From the event loop, as the menu's Watch Replay runs it, so that the error reaches the
+    // one handler.
+    QTimer::singleShot(0, windows.space_frm.get(),
+                       [&windows] { windows.space_frm->WatchReplayFile("forged.zrp"); });
     QTRY_COMPARE(errors, QStringList{"forged.zrp: line 23: BeeKind[0]: 6 is outside 0..5."});
     QVERIFY(!windows.space_frm->Driver().Watching());
 

@@ -1,5 +1,5 @@
 // Replays every file of a corpus folder through the fuzz entry point, so the corpus (valid
-// and broken DIBs, and every crasher found so far) is checked by each ordinary test run.
+// and broken inputs, and every crasher found so far) is checked by each ordinary test run.
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 #include "app/replay_files.h"
 
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "game/replay_file.h"
 #include "scores/file_replace.h"
 #include "scores/temporary_files.h"
 #include "support/errors.h"
@@ -65,10 +65,8 @@ std::string PlacedReplayPath(std::time_t when, std::int32_t score) {
 }
 
 game::Replay LoadReplayFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw EInOutError("Cannot open file " + path);
   try {
-    return game::ReadReplay(in);
+    return game::ReadReplayFile(path);
   } catch (const game::ReplayError& error) {
     throw game::ReplayError(std::filesystem::path(path).filename().string() + ": " + error.what());
   }

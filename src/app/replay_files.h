@@ -34,8 +34,9 @@ class ReplayFiles : public game::RecordingSink {
 // "replays/2026-12-22_07-58-01_1230.zrp" for a game that ended at `when` (local time).
 std::string PlacedReplayPath(std::time_t when, std::int32_t score);
 
-// Reads a replay to watch. Raises EInOutError when the file cannot be read and
-// game::ReplayError "NAME: line N: why" when it is damaged.
+// Reads a replay to watch. Raises EInOutError when the file cannot be opened and
+// game::ReplayError "NAME: line N: why" when it is damaged, or "NAME: a folder, not a replay
+// file" (a pipe, a device) when it is no regular file, which is never waited on.
 game::Replay LoadReplayFile(const std::string& path);
 
 }  // namespace zumbra::app

@@ -26,7 +26,8 @@ constexpr BeeLook kBeeLooks[kBeeKinds] = {{-20, -14, 27}, {-25, -15, 30}, {-21, 
 
 void Game::UpdateBees() {
   World& w = world;
-  for (int i = 0; i <= w.LastActiveBee; ++i) {
+  const int last = LastBeeSlot(w.LastActiveBee);
+  for (int i = 0; i <= last; ++i) {
     SteerBee(i);
     MoveBee(i);
     // Only the first bee to pass the sting test in a tick stings: the cool-down stops the rest.
@@ -41,8 +42,9 @@ void Game::UpdateBees() {
         w.RespawnDelay == 0) {
       LoseCan();  // the bee itself flies on
     }
-    const BeeLook& look = kBeeLooks[w.BeeKind[i]];
-    DrawWork(sprites_.Bee(w.BeeKind[i]), Add16(w.BeeX[i], look.dx), Add16(w.BeeY[i], look.dy),
+    const int kind = KindIndex(w.BeeKind[i]);
+    const BeeLook& look = kBeeLooks[kind];
+    DrawWork(sprites_.Bee(kind), Add16(w.BeeX[i], look.dx), Add16(w.BeeY[i], look.dy),
              w.BeeFrame[i], look.frame_height);
   }
 }

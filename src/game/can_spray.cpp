@@ -57,7 +57,8 @@ void Game::UpdateSprays() {
              40);
     w.SprayFrame[i] = Add16(w.SprayFrame[i], 1);
     if (w.SprayFrame[i] > 3) w.SprayFrame[i] = 2;
-    for (int j = 0; j <= w.LastBee; ++j) {
+    const int last = LastBeeSlot(w.LastBee);
+    for (int j = 0; j <= last; ++j) {
       if (Within(w.SprayX[i], w.BeeX[j], 20) && Within(w.SprayY[i], w.BeeY[j], 20)) {
         KillBee(i, j);
         break;
@@ -69,7 +70,7 @@ void Game::UpdateSprays() {
 
 void Game::KillBee(int shot, int bee) {
   World& w = world;
-  const std::int32_t new_score = Add32(w.Score, w.BeeScoreTable[w.BeeKind[bee]]);
+  const std::int32_t new_score = Add32(w.Score, w.BeeScoreTable[KindIndex(w.BeeKind[bee])]);
   // A threshold gives its can only on the kill that first carries the score across it.
   for (std::int32_t threshold : kExtraCanThresholds) {
     if (new_score >= threshold && w.Score < threshold && w.CansLeft < kMaxCans) ++w.CansLeft;

@@ -118,10 +118,7 @@ void GameDriver::Watch(Replay replay) {
   game_.NewGame();
   CopyWorldFields(watched_.start, game_.world);
   random_.Restore(watched_.random);
-  if (watched_.final_tick == 0) {
-    ApplyWatchedInputs(1);
-    StopWatching(WatchVerdict::Outcome::Matched, 0);
-  }
+  if (watched_.final_tick == 0) CompareEnd();
 }
 
 void GameDriver::ApplyWatchedInputs(std::int32_t tick) {
@@ -164,6 +161,11 @@ void GameDriver::WatchedTick() {
     if (!game_.world.GameRunning) StopWatching(WatchVerdict::Outcome::Diverged, tick_);
     return;
   }
+  CompareEnd();
+}
+
+// The inputs made after the last tick belong to the final world, which the end line holds.
+void GameDriver::CompareEnd() {
   ApplyWatchedInputs(tick_ + 1);
   const bool same =
       game_.world.Score == watched_.final_score && WorldCheck(game_.world) == watched_.final_check;
@@ -173,6 +175,7 @@ void GameDriver::WatchedTick() {
 // A recording that ended by New Game or by closing leaves its game running: stop it.
 void GameDriver::StopWatching(WatchVerdict::Outcome outcome, std::int32_t tick) {
   verdict_ = {outcome, tick};
+  watched_world_ = game_.world;
   if (!game_.world.GameRunning) return;
   host_.SetTimerEnabled(false);
   game_.world.GameRunning = false;

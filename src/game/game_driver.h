@@ -58,6 +58,9 @@ class GameDriver {
   void Watch(Replay replay);
   bool Watching() const { return verdict_.outcome == WatchVerdict::Outcome::Watching; }
   const WatchVerdict& Verdict() const { return verdict_; }
+  // The world as the watched game left it when watching stopped: for a game the recording
+  // ended by New Game, still running, as it was recorded, before the driver stopped it.
+  const World& WatchedWorld() const { return watched_world_; }
 
   // A game of the player's own is being recorded.
   bool Recording() const { return recorder_ != nullptr && recorder_->Active(); }
@@ -70,6 +73,7 @@ class GameDriver {
   void FinishRecording();
   void WatchedTick();
   void ApplyWatchedInputs(std::int32_t tick);
+  void CompareEnd();
   void StopWatching(WatchVerdict::Outcome outcome, std::int32_t tick);
 
   Game& game_;
@@ -83,6 +87,7 @@ class GameDriver {
   std::size_t next_event_ = 0;
   std::size_t next_check_ = 0;
   WatchVerdict verdict_;
+  World watched_world_;
 };
 
 }  // namespace zumbra::game

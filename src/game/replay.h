@@ -3,6 +3,7 @@
 // value of the world every kCheckEvery ticks and how it ended. Written and read as the plain
 // text .zrp file (WriteReplay, ReadReplay).
 
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <ostream>
@@ -17,6 +18,15 @@ namespace zumbra::game {
 inline constexpr char kReplayFormat[] = "zumbra-replay";
 inline constexpr int kReplayVersion = 1;
 inline constexpr std::int32_t kCheckEvery = 100;
+
+// What a replay may hold, whoever made it: ticks as far as zumbra-sim --ticks goes, as many
+// inputs and checks as the recorder keeps, and lines and files no larger than a sane game
+// needs (the longest line, a table of 61 values, is under 500 bytes).
+inline constexpr std::int32_t kMaxReplayTick = 1'000'000;
+inline constexpr std::size_t kMaxReplayEvents = std::size_t{1} << 18;
+inline constexpr std::size_t kMaxReplayChecks = std::size_t{1} << 14;
+inline constexpr std::size_t kMaxReplayLineBytes = 4096;
+inline constexpr std::uint64_t kMaxReplayFileBytes = std::uint64_t{64} << 20;
 
 // The input calls a replay holds, in the words of zumbra-sim --input.
 enum class ReplayVerb : std::uint8_t { Move, Press, Key, KeyUp, Pause };
@@ -50,7 +60,9 @@ class ReplayError : public std::runtime_error {
 };
 
 void WriteReplay(const Replay& replay, std::ostream& out);
-// Reads a whole replay, or raises ReplayError at the first line that is wrong.
-Replay ReadReplay(std::istream& in);
+// Reads a whole replay, or raises ReplayError at the first line that is wrong, never holding
+// more than a line and a block of the stream besides the replay itself. size_hint, the
+// stream's length when known, lets the tables be sized once instead of growing.
+Replay ReadReplay(std::istream& in, std::uint64_t size_hint = 0);
 
 }  // namespace zumbra::game

@@ -1,8 +1,9 @@
 // Reads a .zrp file strictly: every header line in its place, every world field once and in
-// order with values in range, input and check lines in tick order, one end line last. Blank
-// lines and lines starting with '#' are skipped.
+// order with values the rules can reach, input and check lines in tick order, one end line
+// last. Blank lines and lines starting with '#' are skipped after the first line. Nothing a
+// file holds is trusted: ticks, counts, lines and the file itself are bounded.
 
-#include <charconv>
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -10,13 +11,16 @@
 #include <type_traits>
 #include <vector>
 
+#include "game/game.h"
 #include "game/replay.h"
+#include "game/replay_lines.h"
 #include "game/world_fields.h"
+#include "game/world_ranges.h"
 
 namespace zumbra::game {
 namespace {
 
-constexpr std::int64_t kMaxTick = std::numeric_limits<std::int32_t>::max();
+using Line = ReplayLine;
 
 struct Verb {
   const char* name;
@@ -30,86 +34,25 @@ constexpr Verb kVerbs[] = {
     {"pause", ReplayVerb::Pause, false, 0, 0},
 };
 
-// One line split into words, with its number for messages.
-class Line {
- public:
-  Line(int number, std::string_view text) : number_(number) {
-    std::size_t at = 0;
-    while (true) {
-      at = text.find_first_not_of(" \t", at);
-      if (at == std::string_view::npos) break;
-      const std::size_t end = std::min(text.find_first_of(" \t", at), text.size());
-      words_.push_back(text.substr(at, end - at));
-      at = end;
-    }
-  }
-  int Number() const { return number_; }
-  std::size_t Size() const { return words_.size(); }
-  std::string Word(std::size_t i) const { return i < Size() ? std::string(words_[i]) : ""; }
+// Only the keys the game takes are recorded.
+bool IsGameKey(std::int64_t code) {
+  return code == VK_SPACE || code == VK_LEFT || code == VK_UP || code == VK_RIGHT;
+}
 
-  [[noreturn]] void Refuse(const std::string& why) const {
-    throw ReplayError("line " + std::to_string(number_) + ": " + why);
-  }
-  std::int64_t Integer(std::size_t i, std::int64_t min, std::int64_t max,
-                       const std::string& what) const {
-    std::int64_t value = 0;
-    const std::string_view word = i < Size() ? words_[i] : std::string_view();
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (word.empty() || error != std::errc() || end != word.data() + word.size() || value < min ||
-        value > max) {
-      Refuse(what + " needs a number from " + std::to_string(min) + " to " + std::to_string(max));
-    }
-    return value;
-  }
-  std::uint64_t Hex(std::size_t i, const std::string& what) const {
-    std::uint64_t value = 0;
-    const std::string_view word = i < Size() ? words_[i] : std::string_view();
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value, 16);
-    if (word.size() != 16 || error != std::errc() || end != word.data() + word.size()) {
-      Refuse(what + " needs 16 hexadecimal digits");
-    }
-    return value;
-  }
+// The shortest lines of each kind, "1 press" and "1 check" with its value: a file of a known
+// size holds no more of them than this.
+constexpr std::uint64_t kShortestInputLine = 8;
+constexpr std::uint64_t kShortestCheckLine = 25;
 
- private:
-  int number_;
-  std::vector<std::string_view> words_;
-};
-
-// Hands out the lines that matter, skipping blank ones and comments.
-class LineSource {
- public:
-  explicit LineSource(std::istream& in) : in_(in) {}
-  bool Next() {
-    while (std::getline(in_, text_)) {
-      ++number_;
-      if (!text_.empty() && text_.back() == '\r') text_.pop_back();
-      const auto first = text_.find_first_not_of(" \t");
-      if (first != std::string::npos && text_[first] != '#') return true;
-    }
-    ++number_;
-    return false;
-  }
-  Line Current() const { return Line(number_, text_); }
-  Line Required(const std::string& what) {
-    if (!Next()) Current().Refuse("the file ends before " + what);
-    return Current();
-  }
-
- private:
-  std::istream& in_;
-  std::string text_;
-  int number_ = 0;
-};
-
-void ReadHeader(LineSource& lines, Replay& replay) {
+void ReadHeader(ReplayLines& lines, Replay& replay) {
   const std::string header = std::string(kReplayFormat) + " " + std::to_string(kReplayVersion);
-  Line line = lines.Required("its first line");
-  if (line.Number() != 1 || line.Word(0) != kReplayFormat || line.Size() != 2) {
+  if (!lines.First()) lines.Current().Refuse("the file ends before its first line");
+  Line line = lines.Current();
+  if (line.Word(0) != kReplayFormat || line.Size() != 2) {
     line.Refuse("not a replay file (expected \"" + header + "\")");
   }
   if (line.Word(1) != std::to_string(kReplayVersion)) {
-    line.Refuse("unknown replay version \"" + line.Word(1) + "\" (this program plays " +
+    line.Refuse("unknown replay version " + Quoted(line.Word(1)) + " (this program plays " +
                 std::to_string(kReplayVersion) + ")");
   }
   line = lines.Required("the playfield line");
@@ -135,29 +78,48 @@ T FieldValue(const Line& line, std::size_t i, const std::string& name) {
   }
 }
 
-void ReadWorld(LineSource& lines, World& world) {
-  VisitWorldFields(world, [&lines](const char* name, auto& field) {
-    const Line line = lines.Required(std::string("world ") + name);
-    if (line.Word(0) != "world" || line.Word(1) != name) {
-      line.Refuse(std::string("expected \"world ") + name + " ...\"");
+// One world line: the field's name in its place and its values at the field's width.
+template <typename Field>
+void ReadField(const Line& line, const char* name, Field& field) {
+  if (line.Word(0) != "world" || line.Word(1) != name) {
+    line.Refuse(std::string("expected \"world ") + name + " ...\"");
+  }
+  if constexpr (std::is_array_v<Field>) {
+    constexpr std::size_t count = std::extent_v<Field>;
+    if (line.Size() != 2 + count) {
+      line.Refuse(std::string(name) + " needs " + std::to_string(count) + " values");
     }
-    using Field = std::remove_reference_t<decltype(field)>;
-    if constexpr (std::is_array_v<Field>) {
-      constexpr std::size_t count = std::extent_v<Field>;
-      if (line.Size() != 2 + count) {
-        line.Refuse(std::string(name) + " needs " + std::to_string(count) + " values");
-      }
-      for (std::size_t i = 0; i < count; ++i) {
-        field[i] = FieldValue<std::remove_extent_t<Field>>(line, 2 + i, name);
-      }
-    } else {
-      if (line.Size() != 3) line.Refuse(std::string(name) + " needs one value");
-      field = FieldValue<Field>(line, 2, name);
+    for (std::size_t i = 0; i < count; ++i) {
+      field[i] = FieldValue<std::remove_extent_t<Field>>(line, 2 + i, name);
     }
-  });
+  } else {
+    if (line.Size() != 3) line.Refuse(std::string(name) + " needs one value");
+    field = FieldValue<Field>(line, 2, name);
+  }
 }
 
-const Verb* FindVerb(const std::string& name) {
+// Each field's line, then the world as a whole against what the rules can reach, its fault
+// named at the line of the field.
+void ReadWorld(ReplayLines& lines, World& world) {
+  std::vector<int> field_lines;
+  int running_line = 0;
+  VisitWorldFields(world, [&](const char* name, auto& field) {
+    const Line line = lines.Required(std::string("world ") + name);
+    ReadField(line, name, field);
+    field_lines.push_back(line.Number());
+    if (std::string_view(name) == "GameRunning") running_line = line.Number();
+  });
+  if (const auto fault = FindWorldFault(world)) {
+    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " + fault->where +
+                      ": " + fault->why);
+  }
+  if (!world.GameRunning) {
+    throw ReplayError("line " + std::to_string(running_line) +
+                      ": GameRunning: 0, but a recording starts with its game running");
+  }
+}
+
+const Verb* FindVerb(std::string_view name) {
   for (const Verb& v : kVerbs) {
     if (name == v.name) return &v;
   }
@@ -172,44 +134,73 @@ struct Order {
 
 void ReadEnd(const Line& line, const Order& order, Replay& replay) {
   if (line.Size() != 4) line.Refuse("expected \"end TICK SCORE CHECK\"");
-  replay.final_tick = static_cast<std::int32_t>(line.Integer(1, 0, kMaxTick, "the final tick"));
-  if (replay.final_tick < order.last_check || replay.final_tick + 1 < order.last_input) {
-    line.Refuse("ticks out of order");
+  const std::int64_t tick = line.Integer(1, 0, kMaxReplayTick, "the final tick");
+  if (tick < order.last_check) {
+    line.Refuse("the final tick " + std::to_string(tick) + " comes before the check of tick " +
+                std::to_string(order.last_check));
   }
+  if (tick + 1 < order.last_input) {
+    line.Refuse("an input of tick " + std::to_string(order.last_input) +
+                " comes after the final tick " + std::to_string(tick) +
+                " (the input after the last tick carries its number + 1)");
+  }
+  replay.final_tick = static_cast<std::int32_t>(tick);
   replay.final_score = FieldValue<std::int32_t>(line, 2, "the final score");
   replay.final_check = line.Hex(3, "the final check");
 }
 
+void ReadCheck(const Line& line, std::int64_t tick, Order& order, Replay& replay) {
+  if (tick < order.last_input || tick <= order.last_check) line.Refuse("ticks out of order");
+  if (line.Size() != 3) line.Refuse("expected \"TICK check VALUE\"");
+  if (replay.checks.size() == kMaxReplayChecks) {
+    line.Refuse("more than " + std::to_string(kMaxReplayChecks) + " checks");
+  }
+  replay.checks.push_back({static_cast<std::int32_t>(tick), line.Hex(2, "a check")});
+  order.last_check = tick;
+}
+
 void ReadBodyLine(const Line& line, Order& order, Replay& replay) {
-  const std::int64_t tick = line.Integer(0, 1, kMaxTick, "a tick");
-  const std::string word = line.Word(1);
+  const std::int64_t tick = line.Integer(0, 1, kMaxReplayTick, "a tick");
+  const std::string_view word = line.Word(1);
   if (word == "check") {
-    if (tick < order.last_input || tick <= order.last_check) line.Refuse("ticks out of order");
-    if (line.Size() != 3) line.Refuse("expected \"TICK check VALUE\"");
-    replay.checks.push_back({static_cast<std::int32_t>(tick), line.Hex(2, "a check")});
-    order.last_check = tick;
+    ReadCheck(line, tick, order, replay);
     return;
   }
   const Verb* verb = FindVerb(word);
-  if (verb == nullptr) line.Refuse("unknown event \"" + word + "\"");
+  if (verb == nullptr) line.Refuse("unknown event " + Quoted(word));
   if (tick < order.last_input || tick <= order.last_check) line.Refuse("ticks out of order");
   const std::size_t words = verb->takes_arg ? 3 : 2;
-  if (line.Size() != words)
-    line.Refuse("expected \"TICK " + word + (verb->takes_arg ? " N\"" : "\""));
+  if (line.Size() != words) {
+    line.Refuse("expected \"TICK " + std::string(word) + (verb->takes_arg ? " N\"" : "\""));
+  }
+  if (replay.events.size() == kMaxReplayEvents) {
+    line.Refuse("more than " + std::to_string(kMaxReplayEvents) + " inputs");
+  }
   ReplayEvent event{static_cast<std::int32_t>(tick), verb->verb, 0};
-  if (verb->takes_arg)
-    event.arg = static_cast<std::int32_t>(line.Integer(2, verb->min, verb->max, word));
+  if (verb->takes_arg) {
+    event.arg = static_cast<std::int32_t>(line.Integer(2, verb->min, verb->max, verb->name));
+  }
+  if (verb->verb == ReplayVerb::Key && !IsGameKey(event.arg)) {
+    line.Refuse("key " + std::to_string(event.arg) + " is none the game takes (32, 37, 38, 39)");
+  }
   replay.events.push_back(event);
   order.last_input = tick;
 }
 
+void Reserve(Replay& replay, std::uint64_t size_hint) {
+  const std::uint64_t bytes = std::min(size_hint, kMaxReplayFileBytes);
+  replay.events.reserve(std::min<std::size_t>(kMaxReplayEvents, bytes / kShortestInputLine));
+  replay.checks.reserve(std::min<std::size_t>(kMaxReplayChecks, bytes / kShortestCheckLine));
+}
+
 }  // namespace
 
-Replay ReadReplay(std::istream& in) {
+Replay ReadReplay(std::istream& in, std::uint64_t size_hint) {
   Replay replay;
-  LineSource lines(in);
+  ReplayLines lines(in);
   ReadHeader(lines, replay);
   ReadWorld(lines, replay.start);
+  Reserve(replay, size_hint);
   Order order;
   while (true) {
     const Line line = lines.Required("its end line");

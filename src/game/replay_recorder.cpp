@@ -33,7 +33,7 @@ void ReplayRecorder::Input(std::int32_t tick, ReplayVerb verb, std::int32_t arg)
     events.back().arg = arg;
     return;
   }
-  if (events.size() == max_events_) {
+  if (events.size() == max_events_ || tick > kMaxReplayTick) {
     overflowed_ = true;
     return;
   }
@@ -42,7 +42,7 @@ void ReplayRecorder::Input(std::int32_t tick, ReplayVerb verb, std::int32_t arg)
 
 void ReplayRecorder::Check(std::int32_t tick, const World& world) {
   if (!active_) return;
-  if (replay_.checks.size() == max_checks_) {
+  if (replay_.checks.size() == max_checks_ || tick > kMaxReplayTick) {
     overflowed_ = true;
     return;
   }
@@ -51,6 +51,8 @@ void ReplayRecorder::Check(std::int32_t tick, const World& world) {
 
 void ReplayRecorder::Finish(std::int32_t tick, const World& world) {
   if (!active_) return;
+  // A game longer than a replay may be is played on but not kept.
+  if (tick > kMaxReplayTick) overflowed_ = true;
   replay_.final_tick = tick;
   replay_.final_score = world.Score;
   replay_.final_check = WorldCheck(world);

@@ -1,7 +1,7 @@
 #pragma once
 // Collects one game's replay as it is played, into buffers reserved up front so that neither
-// a tick nor an input allocates. A game longer than the buffers is marked overflowed and is
-// not kept.
+// a tick nor an input allocates. A game longer than the buffers or than kMaxReplayTick is
+// marked overflowed and is not kept.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +12,9 @@ namespace zumbra::game {
 
 class ReplayRecorder {
  public:
-  // Enough for hours of play at several inputs a tick.
-  static constexpr std::size_t kDefaultMaxEvents = 1u << 18;
-  static constexpr std::size_t kDefaultMaxChecks = 1u << 14;
+  // Enough for hours of play at several inputs a tick; no more than a replay may hold.
+  static constexpr std::size_t kDefaultMaxEvents = kMaxReplayEvents;
+  static constexpr std::size_t kDefaultMaxChecks = kMaxReplayChecks;
 
   explicit ReplayRecorder(std::size_t max_events = kDefaultMaxEvents,
                           std::size_t max_checks = kDefaultMaxChecks);

@@ -59,6 +59,16 @@ struct World {
   std::int16_t CanFadeFrame = 0;
 };
 
+// A bee's kind as a table index and the last bee slot a loop may visit, whatever the world
+// holds: a world from outside that the rules could never reach draws wrongly, never out of
+// bounds.
+constexpr int KindIndex(std::int16_t kind) {
+  return kind >= 0 && kind < kBeeKinds ? kind : 0;
+}
+constexpr int LastBeeSlot(std::int16_t last) {
+  return last < kBeeSlots ? last : kBeeSlots - 1;
+}
+
 // 16-bit signed arithmetic as the rules use it: results wrap like the original integers.
 constexpr std::int16_t Add16(std::int32_t a, std::int32_t b) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(a + b));

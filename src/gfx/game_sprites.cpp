@@ -1,5 +1,7 @@
 #include "gfx/game_sprites.h"
 
+#include <iterator>
+
 #include "gfx/bitmap_resource.h"
 
 namespace zumbra::gfx {
@@ -34,7 +36,9 @@ void GameSprites::Destroy() {
 
 const TSprite& GameSprites::Bee(int kind) const {
   const std::unique_ptr<TSprite>* bees[] = {&BEE1, &BEE2, &BEE3, &BEE4, &BEE5, &BEE6};
-  return **bees[kind];
+  // Any other kind draws as the first, so that no lookup leaves the table.
+  const int count = static_cast<int>(std::size(bees));
+  return **bees[kind >= 0 && kind < count ? kind : 0];
 }
 
 }  // namespace zumbra::gfx

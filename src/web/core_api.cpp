@@ -116,7 +116,9 @@ ZB_EXPORT const char* zb_refusal_text() {
 
 // Replays. Watch returns 1 when the replay is being watched, 0 when it was refused.
 ZB_EXPORT int zb_watch(const char* text, int length) {
-  return Refusing([&] { session->Watch({text, static_cast<std::size_t>(length)}); });
+  // The length comes from the page; a negative one is no text at all.
+  return Refusing(
+      [&] { session->Watch({text, static_cast<std::size_t>(length < 0 ? 0 : length)}); });
 }
 ZB_EXPORT int zb_watching() {
   return Driver().Watching() ? 1 : 0;

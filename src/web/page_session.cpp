@@ -45,7 +45,7 @@ void PageSession::Tick() {
 void PageSession::Watch(std::string_view text) {
   ViewBuffer buffer(text);
   std::istream in(&buffer);
-  driver.Watch(game::ReadReplay(in));
+  driver.Watch(game::ReadReplay(in, text.size()));
 }
 
 void PageSession::Activate() {

@@ -12,6 +12,7 @@
 #include "game/game.h"
 #include "game/game_driver.h"
 #include "game/random.h"
+#include "game/replay.h"
 #include "game/replay_recorder.h"
 #include "gfx/game_sprites.h"
 #include "gfx/surface.h"
@@ -22,8 +23,8 @@ namespace zumbra::web {
 
 inline constexpr int kPlayfieldWidth = 569;
 inline constexpr int kPlayfieldHeight = 385;
-// The largest replay file the page takes: the replay reader's own limit, 64 MiB.
-inline constexpr std::size_t kMaxReplayBytes = std::size_t{64} << 20;
+// The largest replay file the page takes: the replay reader's own limit.
+inline constexpr std::size_t kMaxReplayBytes = game::kMaxReplayFileBytes;
 
 // Keeps the replay of the last recorded game as the text of its file, for downloading.
 class LastReplay : public game::RecordingSink {

@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <signal.h>
 #include <sys/wait.h>
@@ -292,6 +293,41 @@ class ReplayWindowTest : public QObject {
     }
     QVERIFY(!windows.space_frm->Driver().Watching());
     QCOMPARE(zumbra::game::WorldCheck(windows.world()), before);
+  }
+
+  // A replay from a stranger with a bee kind past the table: watching it shows the error box
+  // naming the line, and the player's own game goes on afterwards.
+  void aForgedReplayShowsTheErrorBoxAndTheGameStaysPlayable() {
+    Windows windows;
+    QVERIFY(windows.active);
+    QByteArray text = ReadAll(ZUMBRA_GOLDEN_REPLAY);
+    const auto at = text.indexOf("\nworld BeeKind 0 ");
+    QVERIFY(at > 0);
+    text.replace(at, 17, "\nworld BeeKind 6 ");
+    QFile forged("forged.zrp");
+    QVERIFY(forged.open(QIODevice::WriteOnly));
+    forged.write(text);
+    forged.close();
+
+    QStringList errors;
+    auto read_boxes = WhenModalOpens([&errors](QWidget* modal) {
+      if (auto* box = qobject_cast<QMessageBox*>(modal)) errors << box->text();
+      modal->close();
+      return true;
+    });
+    // From the event loop, as the menu's Watch Replay runs it, so that the error reaches the
+    // one handler.
+    QTimer::singleShot(0, windows.space_frm.get(),
+                       [&windows] { windows.space_frm->WatchReplayFile("forged.zrp"); });
+    QTRY_COMPARE(errors, QStringList{"forged.zrp: line 23: BeeKind[0]: 6 is outside 0..5."});
+    QVERIFY(!windows.space_frm->Driver().Watching());
+
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    QVERIFY(windows.world().GameRunning);
+    SendMouse(windows.find<QWidget>("imgSpace"), QEvent::MouseMove, 100);
+    for (int t = 0; t < 50 && windows.world().GameRunning; ++t) windows.space_frm->Driver().Tick();
+    QCOMPARE(windows.space_frm->Driver().TickCount(), 50);
   }
 };
 

@@ -73,6 +73,11 @@ const Refusal kStateRefusals[] = {
     {"a_fraction", R"({"CanX": 1.5})", "CanX"},
     {"unsigned_in_a_table", R"({"BeeKind": [18446744073709551615]})", "BeeKind[0]"},
     {"just_past_32_bits", R"({"Score": 2147483648})", "2147483648 is outside"},
+    // The ranges a replay's world is held to: what the rules can reach.
+    {"no_active_bee", R"({"LastActiveBee": -1})", "LastActiveBee\": -1 is outside 0..60"},
+    {"more_active_bees_than_bees", R"({"LastBee": 3})", "LastActiveBee\": 6 is above LastBee 3"},
+    {"a_delay_the_rules_never_set", R"({"RespawnDelay": 17})", "RespawnDelay\": 17 is outside"},
+    {"a_life_past_its_shot", R"({"SprayLife": [0, 19]})", "SprayLife[1]\": 19 is outside 0..18"},
 };
 
 TEST_F(SimCli, BadStatesAreRefusedNamingTheKey) {

@@ -23,7 +23,8 @@ struct ReplayRun {
   game::WatchVerdict verdict;
 };
 
-ReplayRun PlayReplay(const game::Replay& replay, const gfx::ResourceStore& store);
+// Takes the replay by value: the player keeps it while it plays, with no second copy.
+ReplayRun PlayReplay(game::Replay replay, const gfx::ResourceStore& store);
 
 // Reads and plays the file, prints the JSON and returns the exit status; messages go to
 // stderr.

@@ -4,6 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "game/world_ranges.h"
+
 namespace zumbra::sim {
 
 namespace {
@@ -12,8 +14,8 @@ using game::World;
 
 enum class Type { Int16, Int32, Bool };
 
-// One key: where its value or table lives, and the values a state file may give it. The
-// limits keep every value that indexes a table or a frame strip inside it.
+// One key: where its value or table lives, and the values a state file may give it: those
+// the rules can reach, as a replay's world is held to them.
 struct Field {
   const char* name;
   Type type;
@@ -23,16 +25,16 @@ struct Field {
   bool table = false;
 };
 
-constexpr std::int32_t kMin16 = -32768, kMax16 = 32767;
-
-Field Scalar(const char* name, std::int16_t World::*m, std::int32_t lo = kMin16,
-             std::int32_t hi = kMax16) {
-  return {name, Type::Int16, lo, hi, [m](World& w) { return std::span<std::int16_t>(&(w.*m), 1); }};
+Field Scalar(const char* name, std::int16_t World::*m) {
+  const game::ValueRange r = game::WorldFieldRange(name);
+  return {name, Type::Int16, r.min, r.max,
+          [m](World& w) { return std::span<std::int16_t>(&(w.*m), 1); }};
 }
 template <std::size_t N>
-Field Table(const char* name, std::int16_t (World::*m)[N], std::int32_t lo = kMin16,
-            std::int32_t hi = kMax16) {
-  Field f{name, Type::Int16, lo, hi, [m](World& w) { return std::span<std::int16_t>(w.*m, N); }};
+Field Table(const char* name, std::int16_t (World::*m)[N]) {
+  const game::ValueRange r = game::WorldFieldRange(name);
+  Field f{name, Type::Int16, r.min, r.max,
+          [m](World& w) { return std::span<std::int16_t>(w.*m, N); }};
   f.table = true;
   return f;
 }
@@ -45,7 +47,7 @@ Field Flag(const char* name, bool World::*m) {
 const std::vector<Field>& Fields() {
   static const std::vector<Field> fields = {
       {"Score", Type::Int32, INT32_MIN, INT32_MAX, nullptr},
-      Scalar("CansLeft", &World::CansLeft, 0, 5),
+      Scalar("CansLeft", &World::CansLeft),
       Scalar("CanX", &World::CanX),
       Scalar("CanY", &World::CanY),
       Scalar("CanDX", &World::CanDX),
@@ -54,8 +56,8 @@ const std::vector<Field>& Fields() {
       Scalar("FireCooldown", &World::FireCooldown),
       Scalar("StingerCooldown", &World::StingerCooldown),
       Scalar("RespawnDelay", &World::RespawnDelay),
-      Scalar("LastBee", &World::LastBee, 0, game::kBeeSlots - 1),
-      Scalar("LastActiveBee", &World::LastActiveBee, -1, game::kBeeSlots - 1),
+      Scalar("LastBee", &World::LastBee),
+      Scalar("LastActiveBee", &World::LastActiveBee),
       Flag("GameRunning", &World::GameRunning),
       Flag("EnteringHighScore", &World::EnteringHighScore),
       Flag("SoundAvailable", &World::SoundAvailable),
@@ -64,9 +66,9 @@ const std::vector<Field>& Fields() {
       Table("BeeY", &World::BeeY),
       Table("BeeDX", &World::BeeDX),
       Table("BeeDY", &World::BeeDY),
-      Table("BeeFrame", &World::BeeFrame, 0, 1),
-      Table("BeeKind", &World::BeeKind, 0, game::kBeeKinds - 1),
-      Table("SprayFrame", &World::SprayFrame, 0, 3),
+      Table("BeeFrame", &World::BeeFrame),
+      Table("BeeKind", &World::BeeKind),
+      Table("SprayFrame", &World::SprayFrame),
       Table("SprayX", &World::SprayX),
       Table("SprayY", &World::SprayY),
       Table("SprayDY", &World::SprayDY),
@@ -77,10 +79,10 @@ const std::vector<Field>& Fields() {
       Table("StingerLife", &World::StingerLife),
       Table("PoofX", &World::PoofX),
       Table("PoofY", &World::PoofY),
-      Table("PoofFrame", &World::PoofFrame, 0, 3),
+      Table("PoofFrame", &World::PoofFrame),
       Scalar("CanFadeX", &World::CanFadeX),
       Scalar("CanFadeY", &World::CanFadeY),
-      Scalar("CanFadeFrame", &World::CanFadeFrame, 0, 3),
+      Scalar("CanFadeFrame", &World::CanFadeFrame),
   };
   return fields;
 }
@@ -225,6 +227,8 @@ void ApplyState(const nlohmann::json& state, World& world, RecorderHost& host) {
     }
     if (!known) Refuse(key, "unknown key");
   }
+  // What one key cannot show alone, such as LastActiveBee above LastBee.
+  if (const auto fault = game::FindWorldFault(world)) Refuse(fault->where, fault->why);
 }
 
 }  // namespace zumbra::sim

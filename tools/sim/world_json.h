@@ -28,7 +28,8 @@ nlohmann::json ParseState(std::istream& in);
 nlohmann::ordered_json WorldToJson(const game::World& world, const RecorderHost& host);
 
 // Overwrites each named variable; an array sets its first entries. Raises StateError naming
-// the key for an unknown key, a wrong type, a value out of range or too long an array.
+// the key for an unknown key, a wrong type, a value the rules cannot reach or too long an
+// array; the flags GameRunning, EnteringHighScore and SoundAvailable take either value.
 void ApplyState(const nlohmann::json& state, game::World& world, RecorderHost& host);
 
 }  // namespace zumbra::sim

@@ -1,0 +1,78 @@
+#include "game/replay_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <istream>
+#include <streambuf>
+
+#include "support/errors.h"
+
+namespace zumbra::game {
+namespace {
+
+// Closes the descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// The descriptor as a stream, a block at a time; a failed read ends the stream as bad.
+class DescriptorBuffer : public std::streambuf {
+ public:
+  explicit DescriptorBuffer(int fd) : fd_(fd) {}
+
+ protected:
+  int_type underflow() override {
+    ssize_t got = 0;
+    do {
+      got = ::read(fd_, block_.data(), block_.size());
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) throw EInOutError("Read error");
+    if (got == 0) return traits_type::eof();
+    setg(block_.data(), block_.data(), block_.data() + got);
+    return traits_type::to_int_type(block_[0]);
+  }
+
+ private:
+  int fd_;
+  std::array<char, 16 * 1024> block_{};
+};
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "no regular file";
+}
+
+}  // namespace
+
+Replay ReadReplayFile(const std::string& path) {
+  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
+  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) throw EInOutError("Cannot open file " + path);
+  struct stat info {};
+  if (::fstat(file.get(), &info) != 0) throw EInOutError("Cannot open file " + path);
+  if (!S_ISREG(info.st_mode)) {
+    throw ReplayError(std::string(KindOf(info.st_mode)) + ", not a replay file");
+  }
+  DescriptorBuffer buffer(file.get());
+  std::istream in(&buffer);
+  return ReadReplay(in, static_cast<std::uint64_t>(info.st_size));
+}
+
+}  // namespace zumbra::game

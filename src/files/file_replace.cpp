@@ -1,4 +1,4 @@
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <optional>
 
-#include "scores/temporary_files.h"
+#include "files/temporary_files.h"
 #include "support/errors.h"
 
 namespace zumbra::scores {

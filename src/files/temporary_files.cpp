@@ -1,4 +1,4 @@
-#include "scores/temporary_files.h"
+#include "files/temporary_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

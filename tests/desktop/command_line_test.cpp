@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
+#include "desktop/window/command_line.h"
 
 namespace zumbra::app {
 namespace {

@@ -22,7 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/x11_pointer_fence.h"
+#include "desktop/x11/x11_pointer_fence.h"
 #include "private_desktop.h"
 #include "window_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/about_box.h"
+#include "desktop/dialogs/about_box.h"
 #include "private_desktop.h"
 #include "window_fixture.h"
 

@@ -2,7 +2,7 @@
 // and how to run it, and ends with status 1; a display that opens, or a platform that needs
 // none, lets it start.
 
-#include "app/display_check.h"
+#include "desktop/x11/display_check.h"
 
 #include <gtest/gtest.h>
 #include <sys/socket.h>

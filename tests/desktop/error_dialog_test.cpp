@@ -6,8 +6,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/application.h"
-#include "app/error_dialog.h"
+#include "desktop/dialogs/error_dialog.h"
+#include "desktop/window/application.h"
 #include "support/error_report.h"
 #include "support/errors.h"
 #include "window_fixture.h"

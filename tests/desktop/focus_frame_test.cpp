@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/focus_frame_style.h"
+#include "desktop/window/focus_frame_style.h"
 #include "window_fixture.h"
 
 using zumbra::app::kFocusFrameInset;

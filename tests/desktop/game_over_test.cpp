@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "scores/high_scores_dialog.h"
+#include "desktop/dialogs/high_scores_dialog.h"
 #include "window_fixture.h"
 
 using zumbra::app::testing::WhenModalOpens;

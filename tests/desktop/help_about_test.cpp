@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "app/help_window.h"
+#include "desktop/dialogs/help_window.h"
 #include "window_fixture.h"
 
 using zumbra::app::testing::WhenModalOpens;

@@ -1,7 +1,7 @@
 // The help file is read topic by topic: each marker opens a topic under its context number
 // and everything up to the next marker is its body.
 
-#include "app/help_topics.h"
+#include "desktop/dialogs/help_topics.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "app/help_window.h"
-#include "app/playfield_view.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/window/playfield_view.h"
 #include "gfx/surface.h"
 #include "window_fixture.h"
 

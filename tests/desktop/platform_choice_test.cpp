@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "app/platform_choice.h"
-#include "app/player_settings.h"
+#include "desktop/files/player_settings.h"
+#include "desktop/window/platform_choice.h"
 
 namespace zumbra::app {
 namespace {

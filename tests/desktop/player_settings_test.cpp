@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "app/player_settings.h"
+#include "desktop/files/player_settings.h"
 
 namespace zumbra::app {
 namespace {

@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/playfield_presenter.h"
-#include "app/playfield_view.h"
+#include "desktop/window/playfield_presenter.h"
+#include "desktop/window/playfield_view.h"
 #include "game/damage_list.h"
 #include "gfx/surface.h"
 

@@ -23,9 +23,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/application.h"
-#include "app/error_dialog.h"
-#include "app/playfield_view.h"
+#include "desktop/dialogs/error_dialog.h"
+#include "desktop/window/application.h"
+#include "desktop/window/playfield_view.h"
 #include "game/replay.h"
 #include "game/world_check.h"
 #include "window_fixture.h"

@@ -29,11 +29,11 @@
 #include <string>
 #include <vector>
 
-#include "app/command_line.h"
-#include "app/platform_choice.h"
-#include "app/playfield_view.h"
-#include "app/window_modes.h"
-#include "app/x11_playfield_presenter.h"
+#include "desktop/window/command_line.h"
+#include "desktop/window/platform_choice.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/window_modes.h"
+#include "desktop/x11/x11_playfield_presenter.h"
 #include "gfx/surface.h"
 #include "private_desktop.h"
 #include "window_fixture.h"

@@ -1,7 +1,7 @@
 // A build or portable folder keeps the table beside the program; an installed program reads
 // its data from the install and writes only into the user's own data folder.
 
-#include "app/user_folders.h"
+#include "desktop/files/user_folders.h"
 
 #include <unistd.h>
 

@@ -13,10 +13,10 @@
 #include <functional>
 #include <memory>
 
-#include "app/about_box.h"
-#include "app/space_form.h"
+#include "desktop/dialogs/about_box.h"
+#include "desktop/dialogs/high_scores_dialog.h"
+#include "desktop/window/space_form.h"
 #include "game/random.h"
-#include "scores/high_scores_dialog.h"
 
 namespace zumbra::app::testing {
 

@@ -9,8 +9,8 @@
 #include <QMenuBar>
 #include <QTest>
 
-#include "app/player_settings.h"
-#include "app/window_modes.h"
+#include "desktop/files/player_settings.h"
+#include "desktop/window/window_modes.h"
 #include "window_fixture.h"
 
 using zumbra::app::LoadPlayerSettings;

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "app/x11_playfield_copy.h"
-#include "app/x11_shared_pixels.h"
+#include "desktop/x11/x11_playfield_copy.h"
+#include "desktop/x11/x11_shared_pixels.h"
 #include "gfx/surface.h"
 #include "private_desktop.h"
 

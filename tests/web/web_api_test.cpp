@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "scores/high_score_list.h"
-#include "web/page_session.h"
+#include "web/api/page_session.h"
 #include "work_dir.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "app/about_box.h"
+#include "desktop/dialogs/about_box.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -6,8 +6,8 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "app/frame_centring.h"
-#include "app/resource_images.h"
+#include "desktop/window/resource_images.h"
+#include "desktop/x11/frame_centring.h"
 
 namespace zumbra::app {
 namespace {

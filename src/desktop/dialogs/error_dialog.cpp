@@ -1,4 +1,4 @@
-#include "app/error_dialog.h"
+#include "desktop/dialogs/error_dialog.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/application.h"
+#include "desktop/window/application.h"
 #include "support/error_report.h"
 
 namespace zumbra::app {

@@ -1,4 +1,4 @@
-#include "scores/game_over_check.h"
+#include "desktop/dialogs/game_over_check.h"
 
 #include <QApplication>
 #include <QWidget>

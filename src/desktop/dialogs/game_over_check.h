@@ -1,9 +1,9 @@
 #pragma once
 // The check at the end of a game: does the final score earn a place in the table?
 
+#include "desktop/dialogs/high_scores_dialog.h"
 #include "game/world.h"
 #include "scores/high_score_list.h"
-#include "scores/high_scores_dialog.h"
 
 namespace zumbra::scores {
 

@@ -1,4 +1,4 @@
-#include "app/help_topics.h"
+#include "desktop/dialogs/help_topics.h"
 
 #include <charconv>
 

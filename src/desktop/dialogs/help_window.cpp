@@ -1,4 +1,4 @@
-#include "app/help_window.h"
+#include "desktop/dialogs/help_window.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "app/help_topics.h"
+#include "desktop/dialogs/help_topics.h"
 
 namespace zumbra::app {
 

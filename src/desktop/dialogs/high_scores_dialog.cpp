@@ -1,4 +1,4 @@
-#include "scores/high_scores_dialog.h"
+#include "desktop/dialogs/high_scores_dialog.h"
 
 #include <QFont>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "app/unminimised_dialogs.h"
+#include "desktop/dialogs/unminimised_dialogs.h"
 
 #include <QDialog>
 #include <QEvent>

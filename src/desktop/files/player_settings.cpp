@@ -1,4 +1,4 @@
-#include "app/player_settings.h"
+#include "desktop/files/player_settings.h"
 
 #include <QSettings>
 #include <QVariant>

@@ -1,11 +1,11 @@
-#include "app/replay_files.h"
+#include "desktop/files/replay_files.h"
 
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 #include "support/errors.h"
 
 namespace zumbra::app {

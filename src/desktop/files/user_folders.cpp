@@ -1,4 +1,4 @@
-#include "app/user_folders.h"
+#include "desktop/files/user_folders.h"
 
 #include <unistd.h>
 

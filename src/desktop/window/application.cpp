@@ -1,4 +1,4 @@
-#include "app/application.h"
+#include "desktop/window/application.h"
 
 namespace zumbra::app {
 

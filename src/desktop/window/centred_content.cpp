@@ -1,4 +1,4 @@
-#include "app/centred_content.h"
+#include "desktop/window/centred_content.h"
 
 #include <QPainter>
 #include <QRegion>

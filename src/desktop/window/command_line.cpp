@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "desktop/window/command_line.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "app/focus_frame_style.h"
+#include "desktop/window/focus_frame_style.h"
 
 #include <QPainter>
 #include <QPen>

@@ -1,4 +1,4 @@
-#include "app/keyboard_hook.h"
+#include "desktop/window/keyboard_hook.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,7 +9,7 @@
 
 #include <utility>
 
-#include "app/virtual_keys.h"
+#include "desktop/window/virtual_keys.h"
 
 namespace zumbra::app {
 namespace {

@@ -2,18 +2,18 @@
 
 #include <QDir>
 
-#include "app/about_box.h"
-#include "app/application.h"
-#include "app/command_line.h"
-#include "app/display_check.h"
-#include "app/error_dialog.h"
-#include "app/help_window.h"
-#include "app/platform_choice.h"
-#include "app/space_form.h"
-#include "app/startup.h"
-#include "app/window_modes.h"
+#include "desktop/dialogs/about_box.h"
+#include "desktop/dialogs/error_dialog.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/dialogs/high_scores_dialog.h"
+#include "desktop/window/application.h"
+#include "desktop/window/command_line.h"
+#include "desktop/window/platform_choice.h"
+#include "desktop/window/space_form.h"
+#include "desktop/window/startup.h"
+#include "desktop/window/window_modes.h"
+#include "desktop/x11/display_check.h"
 #include "game/random.h"
-#include "scores/high_scores_dialog.h"
 #include "sound/audio_output.h"
 
 int main(int argc, char** argv) {

@@ -1,4 +1,4 @@
-#include "app/platform_choice.h"
+#include "desktop/window/platform_choice.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -8,7 +8,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/space_form.h"
+#include "desktop/window/space_form.h"
 
 namespace zumbra::app {
 namespace {

@@ -9,8 +9,8 @@
 // - Zoom multiplies that scale; full screen uses the largest whole scale at which the window's
 //   content fits the screen.
 
-#include "app/command_line.h"
-#include "app/player_settings.h"
+#include "desktop/files/player_settings.h"
+#include "desktop/window/command_line.h"
 
 namespace zumbra::app {
 

@@ -1,4 +1,4 @@
-#include "app/playfield_view.h"
+#include "desktop/window/playfield_view.h"
 
 #include <QCursor>
 #include <QImage>
@@ -13,7 +13,7 @@
 #include <limits>
 #include <utility>
 
-#include "app/playfield_presenter.h"
+#include "desktop/window/playfield_presenter.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {

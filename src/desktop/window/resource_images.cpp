@@ -1,4 +1,4 @@
-#include "app/resource_images.h"
+#include "desktop/window/resource_images.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/scaled_content.h"
+#include "desktop/window/scaled_content.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>

@@ -1,4 +1,4 @@
-#include "app/space_form.h"
+#include "desktop/window/space_form.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,19 +9,19 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/about_box.h"
-#include "app/frame_centring.h"
-#include "app/x11_shared_pixels.h"
-#include "app/help_window.h"
-#include "app/keyboard_hook.h"
-#include "app/playfield_view.h"
-#include "app/resource_images.h"
-#include "app/startup.h"
-#include "app/unminimised_dialogs.h"
-#include "app/window_modes.h"
+#include "desktop/dialogs/about_box.h"
+#include "desktop/dialogs/game_over_check.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/dialogs/high_scores_dialog.h"
+#include "desktop/dialogs/unminimised_dialogs.h"
+#include "desktop/window/keyboard_hook.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/resource_images.h"
+#include "desktop/window/startup.h"
+#include "desktop/window/window_modes.h"
+#include "desktop/x11/frame_centring.h"
+#include "desktop/x11/x11_shared_pixels.h"
 #include "gfx/bitmap_resource.h"
-#include "scores/game_over_check.h"
-#include "scores/high_scores_dialog.h"
 #include "scores/placement.h"
 
 namespace zumbra::app {

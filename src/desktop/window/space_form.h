@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 
-#include "app/cursor_confinement.h"
-#include "app/replay_files.h"
+#include "desktop/files/replay_files.h"
+#include "desktop/x11/cursor_confinement.h"
 #include "game/game.h"
 #include "game/game_driver.h"
 #include "game/game_host.h"

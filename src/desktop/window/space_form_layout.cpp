@@ -9,14 +9,14 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/focus_frame_style.h"
-#include "app/help_window.h"
-#include "app/keyboard_hook.h"
-#include "app/playfield_view.h"
-#include "app/resource_images.h"
-#include "app/space_form.h"
-#include "app/window_modes.h"
-#include "app/x11_playfield_presenter.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/window/focus_frame_style.h"
+#include "desktop/window/keyboard_hook.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/resource_images.h"
+#include "desktop/window/space_form.h"
+#include "desktop/window/window_modes.h"
+#include "desktop/x11/x11_playfield_presenter.h"
 
 namespace zumbra::app {
 namespace {

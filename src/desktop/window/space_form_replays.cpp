@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "app/help_window.h"
-#include "app/keyboard_hook.h"
-#include "app/playfield_view.h"
-#include "app/space_form.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/window/keyboard_hook.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/space_form.h"
 
 namespace zumbra::app {
 namespace {

@@ -1,9 +1,9 @@
-#include "app/startup.h"
+#include "desktop/window/startup.h"
 
 #include <chrono>
 #include <system_error>
 
-#include "app/user_folders.h"
+#include "desktop/files/user_folders.h"
 #include "game/random.h"
 
 namespace zumbra::app {

@@ -1,4 +1,4 @@
-#include "app/virtual_keys.h"
+#include "desktop/window/virtual_keys.h"
 
 #include <Qt>
 

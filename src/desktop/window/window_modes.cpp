@@ -1,4 +1,4 @@
-#include "app/window_modes.h"
+#include "desktop/window/window_modes.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -11,14 +11,14 @@
 #include <QTimer>
 #include <QShortcut>
 
-#include "app/centred_content.h"
-#include "app/frame_centring.h"
-#include "app/help_window.h"
-#include "app/keyboard_hook.h"
-#include "app/platform_choice.h"
-#include "app/playfield_view.h"
-#include "app/scaled_content.h"
-#include "app/space_form.h"
+#include "desktop/dialogs/help_window.h"
+#include "desktop/window/centred_content.h"
+#include "desktop/window/keyboard_hook.h"
+#include "desktop/window/platform_choice.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/scaled_content.h"
+#include "desktop/window/space_form.h"
+#include "desktop/x11/frame_centring.h"
 
 namespace zumbra::app {
 namespace {

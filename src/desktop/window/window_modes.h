@@ -13,7 +13,7 @@
 #include <array>
 #include <functional>
 
-#include "app/player_settings.h"
+#include "desktop/files/player_settings.h"
 
 class QAction;
 class QMainWindow;

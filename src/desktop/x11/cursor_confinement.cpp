@@ -1,11 +1,11 @@
-#include "app/cursor_confinement.h"
+#include "desktop/x11/cursor_confinement.h"
 
 #include <QDebug>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/x11_pointer_fence.h"
+#include "desktop/x11/x11_pointer_fence.h"
 
 namespace zumbra::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/frame_centring.h"
+#include "desktop/x11/frame_centring.h"
 
 #include <xcb/xcb.h>
 #include <QScreen>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <thread>
 
-#include "app/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 
 namespace zumbra::app {
 namespace {

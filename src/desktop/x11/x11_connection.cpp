@@ -1,4 +1,4 @@
-#include "app/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 
 #include <QGuiApplication>
 

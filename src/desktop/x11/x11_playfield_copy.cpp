@@ -1,4 +1,4 @@
-#include "app/x11_playfield_copy.h"
+#include "desktop/x11/x11_playfield_copy.h"
 
 #include <xcb/render.h>
 #include <xcb/shm.h>
@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/x11_shared_pixels.h"
+#include "desktop/x11/x11_shared_pixels.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {

@@ -1,4 +1,4 @@
-#include "app/x11_playfield_presenter.h"
+#include "desktop/x11/x11_playfield_presenter.h"
 
 #include <QEvent>
 #include <QWidget>
@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "app/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 #include "gfx/surface.h"
 
 namespace zumbra::app {

@@ -7,9 +7,9 @@
 
 #include <memory>
 
-#include "app/playfield_presenter.h"
-#include "app/x11_playfield_copy.h"
-#include "app/x11_shared_pixels.h"
+#include "desktop/window/playfield_presenter.h"
+#include "desktop/x11/x11_playfield_copy.h"
+#include "desktop/x11/x11_shared_pixels.h"
 
 class QWindow;
 

@@ -1,4 +1,4 @@
-#include "app/x11_pointer_fence.h"
+#include "desktop/x11/x11_pointer_fence.h"
 
 #include <xcb/xcb.h>
 #include <xcb/xfixes.h>
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "app/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 
 namespace zumbra::app {
 

@@ -1,4 +1,4 @@
-#include "app/x11_shared_pixels.h"
+#include "desktop/x11/x11_shared_pixels.h"
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "app/x11_connection.h"
+#include "desktop/x11/x11_connection.h"
 
 namespace zumbra::app {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "support/error_report.h"
-#include "web/page_session.h"
+#include "web/api/page_session.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten/emscripten.h>

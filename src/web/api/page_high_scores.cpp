@@ -1,4 +1,4 @@
-#include "web/page_high_scores.h"
+#include "web/api/page_high_scores.h"
 
 #include <cstdio>
 #include <optional>

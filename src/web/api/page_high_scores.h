@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "scores/high_score_list.h"
-#include "web/web_host.h"
+#include "web/api/web_host.h"
 
 namespace zumbra::web {
 

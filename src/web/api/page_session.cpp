@@ -1,4 +1,4 @@
-#include "web/page_session.h"
+#include "web/api/page_session.h"
 
 #include <algorithm>
 #include <sstream>

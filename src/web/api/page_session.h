@@ -14,8 +14,8 @@
 #include "game/replay_recorder.h"
 #include "gfx/game_sprites.h"
 #include "gfx/surface.h"
-#include "web/page_high_scores.h"
-#include "web/web_host.h"
+#include "web/api/page_high_scores.h"
+#include "web/api/web_host.h"
 
 namespace zumbra::web {
 

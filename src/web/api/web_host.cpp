@@ -1,4 +1,4 @@
-#include "web/web_host.h"
+#include "web/api/web_host.h"
 
 #include <algorithm>
 #include <cstring>

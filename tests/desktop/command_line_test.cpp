@@ -39,9 +39,11 @@ TEST(CommandLineTest, AReplayFileIsTakenFromTheStartingFolder) {
 }
 
 struct BadLine {
+  const char* name;
   std::vector<std::string> arguments;
   std::string message;
 };
+void PrintTo(const BadLine& c, std::ostream* os) { *os << c.name; }
 
 class BadCommandLineTest : public ::testing::TestWithParam<BadLine> {};
 
@@ -56,15 +58,17 @@ TEST_P(BadCommandLineTest, IsRefusedWithItsReason) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadCommandLineTest,
-    ::testing::Values(BadLine{{"--zoom"}, "--zoom needs a value"},
-                      BadLine{{"--zoom", "0"}, "--zoom takes 1, 2, 3 or 4, not \"0\""},
-                      BadLine{{"--zoom", "5"}, "--zoom takes 1, 2, 3 or 4, not \"5\""},
-                      BadLine{{"--zoom", "2x"}, "--zoom takes 1, 2, 3 or 4, not \"2x\""},
-                      BadLine{{"--zoom=-1"}, "--zoom takes 1, 2, 3 or 4, not \"-1\""},
-                      BadLine{{"--replay"}, "--replay needs a value"},
-                      BadLine{{"--fullscreen=yes"}, "--fullscreen takes no value"},
-                      BadLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
-                      BadLine{{"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}));
+    ::testing::Values(
+        BadLine{"zoom_without_a_value", {"--zoom"}, "--zoom needs a value"},
+        BadLine{"zoom_0", {"--zoom", "0"}, "--zoom takes 1, 2, 3 or 4, not \"0\""},
+        BadLine{"zoom_5", {"--zoom", "5"}, "--zoom takes 1, 2, 3 or 4, not \"5\""},
+        BadLine{"zoom_not_a_number", {"--zoom", "2x"}, "--zoom takes 1, 2, 3 or 4, not \"2x\""},
+        BadLine{"zoom_equals_minus_1", {"--zoom=-1"}, "--zoom takes 1, 2, 3 or 4, not \"-1\""},
+        BadLine{"replay_without_a_value", {"--replay"}, "--replay needs a value"},
+        BadLine{"fullscreen_with_a_value", {"--fullscreen=yes"}, "--fullscreen takes no value"},
+        BadLine{"an_unknown_option", {"--frobnicate"}, "unknown option \"--frobnicate\""},
+        BadLine{"a_file_name_alone", {"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
   const std::string help = CommandLineHelp();

@@ -70,10 +70,12 @@ TEST_F(PlatformChoiceTest, WaylandWithoutXWaylandIsLeftAlone) {
 }
 
 struct ScaleCase {
+  const char* name;
   std::optional<std::string> users_factor;
   int saved_zoom;
   std::optional<std::string> chosen;  // QT_SCALE_FACTOR as Qt will read it
 };
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleChoiceTest : public PlatformChoiceTest,
                         public ::testing::WithParamInterface<ScaleCase> {};
@@ -90,10 +92,14 @@ TEST_P(ScaleChoiceTest, IsAWholeNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScaleChoiceTest,
-    ::testing::Values(ScaleCase{std::nullopt, 1, std::nullopt}, ScaleCase{std::nullopt, 3, "3"},
-                      ScaleCase{"1.5", 1, "2"}, ScaleCase{"1.25", 1, "1"},
-                      ScaleCase{"2", 3, "6"}, ScaleCase{"nonsense", 2, "2"},
-                      ScaleCase{"-1", 1, "1"}));
+    ::testing::Values(ScaleCase{"no_factor_at_1x", std::nullopt, 1, std::nullopt},
+                      ScaleCase{"no_factor_zoomed_3x", std::nullopt, 3, "3"},
+                      ScaleCase{"factor_1_5_rounds_up", "1.5", 1, "2"},
+                      ScaleCase{"factor_1_25_rounds_down", "1.25", 1, "1"},
+                      ScaleCase{"factor_2_zoomed_3x", "2", 3, "6"},
+                      ScaleCase{"a_factor_that_is_no_number", "nonsense", 2, "2"},
+                      ScaleCase{"a_negative_factor", "-1", 1, "1"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LargestFactorThatFitsTest, TakesTheTighterSide) {
   EXPECT_EQ(LargestFactorThatFits(602, 434, 1920, 1080), 2);

@@ -52,19 +52,30 @@ TEST_F(PlayerSettingsTest, SavedChoicesComeBack) {
   EXPECT_EQ(LoadPlayerSettings(), again);
 }
 
+struct DamagedFile {
+  const char* name;
+  const char* text;
+};
+void PrintTo(const DamagedFile& c, std::ostream* os) { *os << c.name; }
+
 class DamagedSettingsTest : public PlayerSettingsTest,
-                            public ::testing::WithParamInterface<const char*> {};
+                            public ::testing::WithParamInterface<DamagedFile> {};
 
 TEST_P(DamagedSettingsTest, GiveTheDefaults) {
-  WriteFile(GetParam());
+  WriteFile(GetParam().text);
   EXPECT_EQ(LoadPlayerSettings(), PlayerSettings{});
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DamagedSettingsTest,
-    ::testing::Values("[General]\nzoom=9\nsound=false\n", "[General]\nzoom=two\n",
-                      "[General]\nsound=maybe\nmusic=false\n", "[General]\nfull_screen=1\n",
-                      "\xff\xfe\x00garbage[[[\n=\n\x01", "[General\nzoom=2\n"));
+    ::testing::Values(
+        DamagedFile{"a_zoom_out_of_range", "[General]\nzoom=9\nsound=false\n"},
+        DamagedFile{"a_zoom_that_is_no_number", "[General]\nzoom=two\n"},
+        DamagedFile{"a_sound_that_is_no_switch", "[General]\nsound=maybe\nmusic=false\n"},
+        DamagedFile{"a_full_screen_written_as_1", "[General]\nfull_screen=1\n"},
+        DamagedFile{"bytes_that_are_no_text", "\xff\xfe\x00garbage[[[\n=\n\x01"},
+        DamagedFile{"a_group_without_its_bracket", "[General\nzoom=2\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerSettingsTest, ADamagedFileIsWrittenOverByTheNextChoice) {
   WriteFile("\xff\xfe\x00garbage[[[\n=\n\x01");

@@ -95,6 +95,7 @@ struct Case {
   bool shared;
   int scale;
 };
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class X11PlayfieldCopyTest : public ::testing::TestWithParam<Case> {
  protected:

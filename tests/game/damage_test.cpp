@@ -86,6 +86,7 @@ struct UnionCase {
   const char* name;
   std::vector<game::PlayfieldRect> first, second;
 };
+void PrintTo(const UnionCase& c, std::ostream* os) { *os << c.name; }
 
 class UnionTest : public ::testing::TestWithParam<UnionCase> {};
 

@@ -20,6 +20,8 @@ cases=(
   'fail src/desktop/dialogs/planted.cpp #include <X11/Xlib.h>'
   'fail tools/sim/planted.cpp #include <xcb/shm.h>'
   'fail src/web/api/planted.cpp #include <xcb/xcb.h>'
+  'fail src/web/api/planted.cpp #include <QString>'
+  'fail tools/artc/planted.cpp #include <SDL.h>'
   'pass src/desktop/x11/planted.cpp #include <xcb/xfixes.h>'
   'pass src/desktop/window/planted.cpp #include <QWidget>'
   'pass src/sound/planted.cpp #include <SDL2/SDL_mixer.h>'

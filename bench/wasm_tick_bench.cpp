@@ -10,8 +10,8 @@
 
 #include "gfx/bitmap_resource.h"
 #include "headless_game.h"
-#include "web/page_high_scores.h"
-#include "web/web_host.h"
+#include "web/api/page_high_scores.h"
+#include "web/api/web_host.h"
 
 int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 
 namespace zumbra::scores {
 

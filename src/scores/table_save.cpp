@@ -7,7 +7,7 @@
 #include <cerrno>
 
 #include "scores/placement.h"
-#include "scores/temporary_files.h"
+#include "files/temporary_files.h"
 
 namespace zumbra::scores {
 namespace {

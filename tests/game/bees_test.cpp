@@ -12,9 +12,11 @@ class BeesTest : public GameTest {
 };
 
 struct MoveCase {
+  const char* name;
   int x, y, dx, dy;
   int expected_x, expected_y, expected_dx;
 };
+void PrintTo(const MoveCase& c, std::ostream* os) { *os << c.name; }
 class BeeMoveTest : public BeesTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(BeeMoveTest, WallsAndBottom) {
@@ -28,16 +30,19 @@ TEST_P(BeeMoveTest, WallsAndBottom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moves, BeeMoveTest,
-    ::testing::Values(MoveCase{2, 150, -5, 1, 0, 171, 5},       // left wall: 20 lower
-                      MoveCase{526, 150, 5, 1, 529, 161, -5},   // right wall: only 10 lower
-                      MoveCase{524, 150, 5, 1, 529, 151, 5},    // at the limit: no bounce
-                      MoveCase{300, 384, 0, 2, 300, -120, 0},   // past the bottom
-                      MoveCase{300, 383, 0, 2, 300, 385, 0}));  // on the bottom line
+    ::testing::Values(MoveCase{"left_wall_bounces_20_lower", 2, 150, -5, 1, 0, 171, 5},
+                      MoveCase{"right_wall_bounces_only_10_lower", 526, 150, 5, 1, 529, 161, -5},
+                      MoveCase{"at_the_limit_no_bounce", 524, 150, 5, 1, 529, 151, 5},
+                      MoveCase{"past_the_bottom_back_to_the_top", 300, 384, 0, 2, 300, -120, 0},
+                      MoveCase{"on_the_bottom_line_goes_on", 300, 383, 0, 2, 300, 385, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct FleeCase {
+  const char* name;
   int y;
   int expected_dy;
 };
+void PrintTo(const FleeCase& c, std::ostream* os) { *os << c.name; }
 class FleeTest : public BeesTest, public ::testing::WithParamInterface<FleeCase> {};
 
 TEST_P(FleeTest, WhileTheCanIsGoneBeesAboveTheLineFleeAndBelowItDive) {
@@ -48,7 +53,10 @@ TEST_P(FleeTest, WhileTheCanIsGoneBeesAboveTheLineFleeAndBelowItDive) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Line, FleeTest,
-                         ::testing::Values(FleeCase{310, -8}, FleeCase{311, 8}, FleeCase{-50, -8}));
+                         ::testing::Values(FleeCase{"on_the_line_flees", 310, -8},
+                                           FleeCase{"below_the_line_dives", 311, 8},
+                                           FleeCase{"above_the_field_flees", -50, -8}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BeesTest, FleeingBeesResumeWhenTheCanIsBackButDiversKeepDiving) {
   PlaceBee(0, 100, 200, 0, -8);

@@ -19,8 +19,10 @@ class CanSprayTest : public GameTest {
 };
 
 struct ClampCase {
+  const char* name;
   int x, dx, expected;
 };
+void PrintTo(const ClampCase& c, std::ostream* os) { *os << c.name; }
 class CanClampTest : public CanSprayTest, public ::testing::WithParamInterface<ClampCase> {};
 
 TEST_P(CanClampTest, StepsAndMouseAreClampedToTheField) {
@@ -31,9 +33,12 @@ TEST_P(CanClampTest, StepsAndMouseAreClampedToTheField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CanClampTest,
-                         ::testing::Values(ClampCase{560, 0, 529}, ClampCase{10, -20, 0},
-                                           ClampCase{529, 1, 529}, ClampCase{0, 0, 0},
-                                           ClampCase{284, 64, 348}));
+                         ::testing::Values(ClampCase{"past_the_right_edge", 560, 0, 529},
+                                           ClampCase{"a_step_past_the_left_edge", 10, -20, 0},
+                                           ClampCase{"a_step_at_the_right_edge", 529, 1, 529},
+                                           ClampCase{"at_the_left_edge", 0, 0, 0},
+                                           ClampCase{"a_whole_step_in_the_middle", 284, 64, 348}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanSprayTest, AShotRisesToTheTopAndStaysThereUntilItsLifeEnds) {
   w.FireRequested = true;
@@ -52,9 +57,11 @@ TEST_F(CanSprayTest, AShotRisesToTheTopAndStaysThereUntilItsLifeEnds) {
 }
 
 struct HitCase {
+  const char* name;
   int bee_x, bee_y;
   bool hit;
 };
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 class SprayHitTest : public CanSprayTest, public ::testing::WithParamInterface<HitCase> {};
 
 TEST_P(SprayHitTest, HitBoxIsStrictlyWithinTwentyPixels) {
@@ -66,9 +73,13 @@ TEST_P(SprayHitTest, HitBoxIsStrictlyWithinTwentyPixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Box, SprayHitTest,
-                         ::testing::Values(HitCase{119, 219, true}, HitCase{81, 181, true},
-                                           HitCase{120, 200, false}, HitCase{100, 180, false},
-                                           HitCase{80, 200, false}, HitCase{100, 220, false}));
+                         ::testing::Values(HitCase{"just_inside_lower_right", 119, 219, true},
+                                           HitCase{"just_inside_upper_left", 81, 181, true},
+                                           HitCase{"on_the_right_edge", 120, 200, false},
+                                           HitCase{"on_the_top_edge", 100, 180, false},
+                                           HitCase{"on_the_left_edge", 80, 200, false},
+                                           HitCase{"on_the_bottom_edge", 100, 220, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanSprayTest, AKillRespawnsTheBeeOneKindHigherAndLeavesAPoofAtTheShot) {
   PlaceBee(4, 105, 195, 0, 0, 5);
@@ -94,9 +105,11 @@ TEST_F(CanSprayTest, OverlappingBeesLoseOnlyTheLowerSlot) {
 }
 
 struct ThresholdCase {
+  const char* name;
   std::int32_t score;
   int kind, cans, expected_cans;
 };
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
 class ThresholdTest : public CanSprayTest, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ThresholdTest, ExtraCansComeOnlyWhenAThresholdIsFirstCrossed) {
@@ -111,10 +124,14 @@ TEST_P(ThresholdTest, ExtraCansComeOnlyWhenAThresholdIsFirstCrossed) {
 
 INSTANTIATE_TEST_SUITE_P(
     Scores, ThresholdTest,
-    ::testing::Values(ThresholdCase{4990, 0, 3, 4}, ThresholdCase{5000, 0, 3, 3},
-                      ThresholdCase{9900, 5, 2, 3}, ThresholdCase{14990, 0, 5, 5},
-                      ThresholdCase{19990, 0, 4, 5}, ThresholdCase{20000, 5, 1, 1},
-                      ThresholdCase{4999, 0, 0, 1}));
+    ::testing::Values(ThresholdCase{"crossing_5000", 4990, 0, 3, 4},
+                      ThresholdCase{"already_past_5000", 5000, 0, 3, 3},
+                      ThresholdCase{"crossing_10000_by_a_big_kill", 9900, 5, 2, 3},
+                      ThresholdCase{"crossing_15000_with_five_cans", 14990, 0, 5, 5},
+                      ThresholdCase{"crossing_20000", 19990, 0, 4, 5},
+                      ThresholdCase{"past_the_last_threshold", 20000, 5, 1, 1},
+                      ThresholdCase{"crossing_5000_with_no_can_left", 4999, 0, 0, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CanSprayTest, AScoreAtTheTopOfItsRangeWrapsRoundAndPaysNoCan) {
   struct Case {

@@ -69,8 +69,10 @@ TEST_F(GameTest, KeyReleaseResetsTheRequests) {
 }
 
 struct BandCase {
+  const char* name;
   int x, push;
 };
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 class PushBackTest : public GameTest, public ::testing::WithParamInterface<BandCase> {};
 
 TEST_P(PushBackTest, TheCursorIsPushedOutOfTheEdgeBands) {
@@ -79,9 +81,14 @@ TEST_P(PushBackTest, TheCursorIsPushedOutOfTheEdgeBands) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Edges, PushBackTest,
-                         ::testing::Values(BandCase{549, 0}, BandCase{550, -20}, BandCase{20, 0},
-                                           BandCase{19, 20}, BandCase{-30, 20}, BandCase{600, -20},
-                                           BandCase{284, 0}));
+                         ::testing::Values(BandCase{"just_left_of_the_right_band", 549, 0},
+                                           BandCase{"in_the_right_band", 550, -20},
+                                           BandCase{"just_right_of_the_left_band", 20, 0},
+                                           BandCase{"in_the_left_band", 19, 20},
+                                           BandCase{"left_of_the_field", -30, 20},
+                                           BandCase{"right_of_the_field", 600, -20},
+                                           BandCase{"in_the_middle", 284, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, TheMouseWorksWithOrWithoutAGame) {
   w.GameRunning = false;

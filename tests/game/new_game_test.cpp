@@ -69,11 +69,13 @@ TEST_F(GameTest, NewGameDuringAGameDiscardsEverythingInFlight) {
 }
 
 struct SpawnCase {
+  const char* name;
   int kind;
   int expected_kind;
   int y;
   int min_dx;
 };
+void PrintTo(const SpawnCase& c, std::ostream* os) { *os << c.name; }
 
 class SpawnBeeTest : public GameTest, public ::testing::WithParamInterface<SpawnCase> {};
 
@@ -98,8 +100,11 @@ TEST_P(SpawnBeeTest, KindSetsHeightAndSpeed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, SpawnBeeTest,
-                         ::testing::Values(SpawnCase{0, 0, -40, 1}, SpawnCase{2, 2, -120, 3},
-                                           SpawnCase{5, 5, -240, 6}, SpawnCase{6, 0, -40, 1}));
+                         ::testing::Values(SpawnCase{"the_first_kind", 0, 0, -40, 1},
+                                           SpawnCase{"a_middle_kind", 2, 2, -120, 3},
+                                           SpawnCase{"the_last_kind", 5, 5, -240, 6},
+                                           SpawnCase{"past_the_last_is_the_first", 6, 0, -40, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(GameTest, CanIconsFollowTheCansLeft) {
   for (int cans : {0, 1, 5}) {

@@ -17,8 +17,8 @@
 #include <functional>
 #include <string>
 
+#include "desktop/dialogs/high_scores_dialog.h"
 #include "game/world.h"
-#include "scores/high_scores_dialog.h"
 
 namespace zumbra::scores::testing {
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 #include "scores/high_score_list.h"
 #include "support/errors.h"
 #include "support/unprivileged.h"

@@ -1,7 +1,7 @@
 // A save that fails at any step (no room, a refused flush or rename, a directory that takes
 // no new file) leaves the old table byte for byte as it was and nothing else behind.
 
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

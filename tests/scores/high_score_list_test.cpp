@@ -10,6 +10,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/case_names.h"
 #include "support/errors.h"
 #include "work_dir.h"
 
@@ -72,6 +73,7 @@ struct ShapeCase {
   std::string on_disk;
   std::string saved_back;
 };
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.what; }
 
 class HighScoreShapeTest : public HighScoreFileTest,
                            public ::testing::WithParamInterface<ShapeCase> {};
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"LF CR is two breaks", "A\n\rB", "A\r\n\r\nB"},
         ShapeCase{"a NUL byte is kept", std::string("A\0B\r\n1", 6), std::string("A\0B\r\n1", 6)},
         ShapeCase{"an empty file stays empty", "", ""}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    zumbra::testing::kNameByWhat);
 
 TEST_F(HighScoreFileTest, LoneLineFeedsReadAsTheSameLinesAsCrLf) {
   WriteBytes("lf.dat", "X\nY\n");

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "scores/game_over_check.h"
+#include "desktop/dialogs/game_over_check.h"
 #include "support/errors.h"
 
 #include "dialog_test_support.h"

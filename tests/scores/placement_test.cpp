@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "support/case_names.h"
 #include "support/errors.h"
 
 namespace zumbra::scores {
@@ -50,6 +51,7 @@ struct PlacementCase {
   Column names_after;
   Column scores_after;
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.what; }
 
 class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::nullopt,
                                     kNames,
                                     {"10", "10", "10", "10", "10", "10"}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    zumbra::testing::kNameByWhat);
 
 TEST(PlacementDefaultTableTest, TenOnTheDefaultTableIsWrittenWithoutABlank) {
   HighScoreList list;

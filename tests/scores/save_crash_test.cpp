@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "scores/file_replace.h"
+#include "files/file_replace.h"
 #include "scores/high_score_list.h"
 #include "work_dir.h"
 

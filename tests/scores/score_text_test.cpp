@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <string>
 
 #include "support/errors.h"
@@ -14,10 +15,30 @@
 namespace zumbra::scores {
 namespace {
 
+// A score text as a test name, its blanks and signs spelt out: " -$10" is space_minus_hex_10.
+// Digits alone get a word in front, or ctest would take them for the case's index.
+std::string NameOfText(const std::string& text) {
+  const std::map<char, std::string> spelt = {{' ', "space"}, {'\t', "tab"}, {'+', "plus"},
+                                             {'-', "minus"}, {'$', "hex"},   {'.', "point"}};
+  std::string name;
+  for (const char ch : text) {
+    const auto word = spelt.find(ch);
+    if (word == spelt.end()) {
+      name += ch;
+    } else {
+      name += (name.empty() || name.back() == '_' ? "" : "_") + word->second + "_";
+    }
+  }
+  if (!name.empty() && name.back() == '_') name.pop_back();
+  if (name.empty()) return "empty";
+  return name.find_first_not_of("0123456789") == std::string::npos ? "plain_" + name : name;
+}
+
 struct Accepted {
   std::string text;
   std::int32_t value;
 };
+void PrintTo(const Accepted& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
 
 class ScoreTextAcceptedTest : public ::testing::TestWithParam<Accepted> {};
 
@@ -35,7 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         Accepted{"$FF", 255}, Accepted{"$aBc", 0xABC}, Accepted{"-$10", -16}, Accepted{" +$1", 1},
         Accepted{"$7FFFFFFF", 2147483647}, Accepted{"$FFFFFFFF", -1},
         Accepted{"$80000000", std::numeric_limits<std::int32_t>::min()}, Accepted{"$000000001", 1}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& info) { return NameOfText(info.param.text); });
 
 class ScoreTextRefusedTest : public ::testing::TestWithParam<std::string> {};
 
@@ -53,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, ScoreTextRefusedTest,
                          ::testing::Values("", "   ", "0 ", "12a", "+", "-", "$", "-$", "+ 1",
                                            "\t1", "1.5", "2147483648", "-2147483649", "$100000000",
                                            "$G", "0x10", "1e3", "99999999999"),
-                         [](const auto& info) { return "Case" + std::to_string(info.index); });
+                         [](const auto& info) { return NameOfText(info.param); });
 
 TEST(ScoreTextMessageTest, EmptyLineGivesTwoQuotesWithNothingBetween) {
   EXPECT_THROW(

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "scores/name_line.h"
+#include "support/case_names.h"
 
 namespace zumbra::scores {
 namespace {
@@ -18,6 +19,7 @@ struct CutCase {
   std::size_t limit;
   std::string expected;
 };
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.what; }
 
 class Utf8CutTest : public ::testing::TestWithParam<CutCase> {};
 
@@ -59,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         CutCase{"8-bit text is cut at the limit", "caf\xE9 ol\xE9", 4, "caf\xE9"},
         CutCase{"a lead without its continuation is cut at the limit", "ab\xC3z", 3, "ab\xC3"},
         CutCase{"limit zero", "abc", 0, ""}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    zumbra::testing::kNameByWhat);
 
 TEST(NameLineTest, LineBreaksInATypedNameBecomeBlanks) {
   EXPECT_EQ(NameLineFromTyped("AN\nN\r\nX"), "AN N  X");

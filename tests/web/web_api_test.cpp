@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "scores/high_score_list.h"
-#include "web/page_session.h"
+#include "web/api/page_session.h"
 #include "work_dir.h"
 
 extern "C" {
@@ -95,9 +95,11 @@ TEST(PageHost, ABadScoreLineEndsTheGameOverWithItsErrorReport) {
 }
 
 struct PlacementCase {
+  const char* name;
   std::int32_t score;
   int line;  // -1: no place
 };
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
 
 class PagePlacement : public ::testing::TestWithParam<PlacementCase> {};
 
@@ -113,9 +115,13 @@ TEST_P(PagePlacement, PlacesAsTheDialogDoes) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PagePlacement,
-                         ::testing::Values(PlacementCase{50, -1}, PlacementCase{51, 11},
-                                           PlacementCase{1000, 6}, PlacementCase{300, 9}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, PagePlacement,
+    ::testing::Values(PlacementCase{"equal_to_the_lowest_places_nowhere", 50, -1},
+                      PlacementCase{"just_above_the_lowest_is_rank_6", 51, 11},
+                      PlacementCase{"above_all_is_rank_1", 1000, 6},
+                      PlacementCase{"equal_to_rank_3_comes_after_it", 300, 9}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PageTable, OkWritesTheTypedNameIntoTheNewRowOnly) {
   ScopedWorkDir dir;
@@ -147,6 +153,7 @@ struct ImportCase {
   std::string bytes;
   const char* error;  // nullptr: taken
 };
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
 
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
 

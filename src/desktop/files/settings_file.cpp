@@ -1,0 +1,199 @@
+#include "desktop/files/settings_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "files/file_replace.h"
+#include "support/errors.h"
+
+namespace zumbra::app {
+namespace {
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
+
+std::string_view Trimmed(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  return text;
+}
+
+// The line up to a ';' outside double quotes, which starts a comment.
+std::string_view WithoutComment(std::string_view line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == ';' && !quoted) return line.substr(0, i);
+  }
+  return line;
+}
+
+std::string_view Unquoted(std::string_view value) {
+  if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+    return value.substr(1, value.size() - 2);
+  }
+  return value;
+}
+
+bool SameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The value of each of our keys in [General] (the part before any section counts as it), the
+// last one where a key comes twice.
+struct Values {
+  std::optional<std::string_view> sound, music, zoom, full_screen;
+
+  void Take(std::string_view key, std::string_view value) {
+    if (key == "sound") sound = value;
+    if (key == "music") music = value;
+    if (key == "zoom") zoom = value;
+    if (key == "full_screen") full_screen = value;
+  }
+};
+
+// False for a line that makes the whole text damaged.
+bool ReadLine(std::string_view line, bool& in_general, Values& values) {
+  line = Trimmed(line);
+  if (line.empty() || line.front() == ';') return true;
+  if (line.front() == '[') {
+    const std::size_t end = line.find(']');
+    if (end == std::string_view::npos) return false;
+    in_general = SameLetters(Trimmed(line.substr(1, end - 1)), "general");
+    return true;
+  }
+  line = WithoutComment(line);
+  const std::size_t equals = line.find('=');
+  if (equals == std::string_view::npos) return false;
+  if (in_general) {
+    values.Take(Trimmed(line.substr(0, equals)), Unquoted(Trimmed(line.substr(equals + 1))));
+  }
+  return true;
+}
+
+bool ReadSwitch(const std::optional<std::string_view>& value, bool& setting) {
+  if (!value) return true;
+  if (*value != "true" && *value != "false") return false;
+  setting = *value == "true";
+  return true;
+}
+
+// A decimal number from 1 to 4; a '+' and leading zeros are allowed, as Qt's reading took them.
+bool ReadZoom(const std::optional<std::string_view>& value, int& zoom) {
+  if (!value) return true;
+  std::string_view digits = *value;
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  while (digits.size() > 1 && digits.front() == '0') digits.remove_prefix(1);
+  if (digits.size() != 1 || digits.front() < '1' || digits.front() - '0' > kLargestZoom) {
+    return false;
+  }
+  zoom = digits.front() - '0';
+  return true;
+}
+
+// The rest of the file when it holds at most kMaxSettingsBytes; nothing when it holds more
+// or a read fails.
+std::optional<std::string> ReadWithinLimit(int fd) {
+  std::string bytes(kMaxSettingsBytes + 1, '\0');
+  std::size_t filled = 0;
+  while (filled < bytes.size()) {
+    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  if (filled > kMaxSettingsBytes) return std::nullopt;
+  bytes.resize(filled);
+  return bytes;
+}
+
+// The regular file the symbolic link `path` leads to. Anything else there is left alone: a
+// save run by root through a link to a device must not put a file in the device's place.
+std::string RegularTargetOf(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  if (resolved == nullptr) throw EInOutError(path + ": " + std::strerror(errno));
+  const std::string target = resolved;
+  std::free(resolved);
+  struct stat info {};
+  if (::stat(target.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    throw EInOutError(path + " leads to " + target + ", which is not a regular file");
+  }
+  return target;
+}
+
+}  // namespace
+
+std::string SettingsText(const PlayerSettings& settings) {
+  const auto word = [](bool on) { return on ? "true" : "false"; };
+  return std::string("[General]\n") + "full_screen=" + word(settings.full_screen) + "\n" +
+         "music=" + word(settings.music) + "\n" + "sound=" + word(settings.sound) + "\n" +
+         "zoom=" + std::to_string(settings.zoom) + "\n";
+}
+
+std::optional<PlayerSettings> ParseSettingsText(std::string_view text) {
+  if (text.starts_with("\xef\xbb\xbf")) text.remove_prefix(3);
+  bool in_general = true;
+  Values values;
+  while (!text.empty()) {
+    const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+    if (!ReadLine(text.substr(0, end), in_general, values)) return std::nullopt;
+    text.remove_prefix(std::min(end + 1, text.size()));
+  }
+  PlayerSettings settings;
+  if (!ReadSwitch(values.sound, settings.sound) || !ReadSwitch(values.music, settings.music) ||
+      !ReadZoom(values.zoom, settings.zoom) ||
+      !ReadSwitch(values.full_screen, settings.full_screen)) {
+    return std::nullopt;
+  }
+  return settings;
+}
+
+std::optional<std::string> ReadSettingsFile(const std::string& path) {
+  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is refused below.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat info {};
+  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  const std::optional<std::string> bytes = regular ? ReadWithinLimit(fd) : std::nullopt;
+  ::close(fd);
+  if (!regular) throw EInOutError(path + " is not a regular file");
+  return bytes;
+}
+
+void WriteSettingsFile(const std::string& path, std::string_view text) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) {
+    if (errno != ENOENT) throw EInOutError(path + ": " + std::strerror(errno));
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    if (error) throw EInOutError(path + ": " + error.message());
+    scores::ReplaceFileContent(path, text, scores::SystemFileOps());
+    return;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    scores::ReplaceFileContent(RegularTargetOf(path), text, scores::SystemFileOps());
+    return;
+  }
+  if (!S_ISREG(info.st_mode)) throw EInOutError(path + " is not a regular file");
+  scores::ReplaceFileContent(path, text, scores::SystemFileOps());
+}
+
+}  // namespace zumbra::app

@@ -1,0 +1,66 @@
+// The main window's replays: the Game menu's "Watch Replay..." and "Save Replay As...",
+// watching a file in place of the player, and the timer tick that reports a replay that does
+// not match.
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
+
+#include "desktop/dialogs/help_window.h"
+#include "desktop/window/keyboard_hook.h"
+#include "desktop/window/playfield_view.h"
+#include "desktop/window/space_form.h"
+
+namespace zumbra::app {
+namespace {
+const QString kReplayFilter = QStringLiteral("Replays (*.zrp)");
+}
+
+void TSpaceFrm::AddReplayMenuItems(QMenu* game) {
+  QAction* item = AddMenuItem(game, "WatchReplay", "&Watch Replay...", kHelpGameMenu);
+  connect(item, &QAction::triggered, this, [this] { WatchReplayClick(); });
+  save_replay_ = AddMenuItem(game, "SaveReplay", "Save &Replay As...", kHelpGameMenu);
+  connect(save_replay_, &QAction::triggered, this, [this] { SaveReplayClick(); });
+  save_replay_->setEnabled(false);
+  // Only a game that has ended can be saved.
+  connect(game, &QMenu::aboutToShow, this,
+          [this] { save_replay_->setEnabled(replay_files_.HasLast()); });
+}
+
+void TSpaceFrm::WatchReplayClick() {
+  const QString path =
+      QFileDialog::getOpenFileName(this, "Watch Replay", QDir::currentPath(), kReplayFilter);
+  if (!path.isEmpty()) WatchReplayFile(path);
+}
+
+void TSpaceFrm::SaveReplayClick() {
+  if (!replay_files_.HasLast()) return;
+  const QString path = QFileDialog::getSaveFileName(
+      this, "Save Replay As", QDir::current().filePath("replay.zrp"), kReplayFilter);
+  if (!path.isEmpty()) replay_files_.SaveLastAs(path.toStdString());
+}
+
+void TSpaceFrm::WatchReplayFile(const QString& path) {
+  // Read and checked in full before the game is touched.
+  game::Replay replay = LoadReplayFile(path.toStdString());
+  imgSpace_view_->BeforeFrameChanges();
+  driver_.Watch(std::move(replay));
+  imgSpace_view_->SetOverlay("Replay");
+}
+
+void TSpaceFrm::WatchReplayWhenActive(const QString& path) {
+  if (activated_) {
+    WatchReplayFile(path);
+  } else {
+    pending_replay_ = path;
+  }
+}
+
+void TSpaceFrm::TimerTick() {
+  imgSpace_view_->BeforeFrameChanges();
+  driver_.TickAndReportDivergence();
+}
+
+}  // namespace zumbra::app

@@ -88,7 +88,6 @@ struct MergeCase {
   std::vector<game::PlayfieldRect> first, second;
   std::size_t most_rects;  // what a merge that works at all comes down to
 };
-void PrintTo(const UnionCase& c, std::ostream* os) { *os << c.name; }
 
 void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 

@@ -155,8 +155,6 @@ struct ImportCase {
 };
 void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
 
-void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.what; }
-
 class PageImport : public ::testing::TestWithParam<ImportCase> {};
 
 TEST_P(PageImport, TakesOnlyATableThatReads) {

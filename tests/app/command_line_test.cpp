@@ -36,6 +36,9 @@ TEST(CommandLineTest, AReplayFileIsTakenFromTheStartingFolder) {
   EXPECT_EQ(ParseCommandLine({"--replay", "games/best.zrp"}).replay,
             (std::filesystem::current_path() / "games/best.zrp").string());
   EXPECT_EQ(ParseCommandLine({"--replay=/tmp/a.zrp"}).replay, "/tmp/a.zrp");
+  // A file alone, as the desktop's Exec=zumbra %f hands over a double-clicked replay.
+  EXPECT_EQ(ParseCommandLine({"best.zrp", "--zoom", "2"}).replay,
+            (std::filesystem::current_path() / "best.zrp").string());
 }
 
 struct BadLine {
@@ -64,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{{"--replay"}, "--replay needs a value"},
                       BadLine{{"--fullscreen=yes"}, "--fullscreen takes no value"},
                       BadLine{{"--frobnicate"}, "unknown option \"--frobnicate\""},
-                      BadLine{{"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}));
+                      BadLine{{"a.zrp", "b.zrp"}, "only one replay can be watched, not also \"b.zrp\""},
+                      BadLine{{"--replay", "a.zrp", "b.zrp"},
+                              "only one replay can be watched, not also \"b.zrp\""}));
 
 TEST(CommandLineTest, HelpNamesEveryOption) {
   const std::string help = CommandLineHelp();

@@ -52,7 +52,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
       help_(new HelpWindow(std::move(help_file), this)) {
   setObjectName("SpaceFrm");
   setWindowTitle("Zumbra");
-  setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
+  setWindowIcon(ProgramWindowIcon());
   setFont(WindowFont());
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");

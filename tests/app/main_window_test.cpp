@@ -89,7 +89,13 @@ void MainWindowTest::captionsTooltipsAndFonts() {
   QVERIFY(font.bold());
   QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans"));
   QCOMPARE(windows.find<QWidget>("imgSpace")->cursor().shape(), Qt::SizeHorCursor);
-  QVERIFY(!windows.space_frm->windowIcon().isNull());
+  // The window's icon comes at several sizes, the program icon's pixels as whole squares.
+  const QIcon icon = windows.space_frm->windowIcon();
+  QCOMPARE(icon.availableSizes(),
+           QList<QSize>({QSize(32, 32), QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
+  const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+  const QImage large = icon.pixmap(QSize(128, 128)).toImage();
+  QCOMPARE(large.pixel(4 * 13 + 3, 4 * 20 + 1), small.pixel(13, 20));
   QVERIFY(!windows.find<QLabel>("Life1")->pixmap().isNull());
   QCOMPARE(windows.find<QLabel>("Life1")->pixmap().size(), QSize(9, 17));
 }

@@ -61,6 +61,13 @@ int LargestFactorThatFits(int content_width, int content_height, int screen_widt
   return std::max(1, std::min(screen_width / content_width, screen_height / content_height));
 }
 
+bool ZoomFits(QSize window_at_one, QMargins frame, QSize available, int run_zoom, int zoom) {
+  const QSize framing(frame.left() + frame.right(), frame.top() + frame.bottom());
+  const QSize needed = window_at_one * zoom + framing * run_zoom;
+  const QSize room = available * run_zoom;
+  return needed.width() <= room.width() && needed.height() <= room.height();
+}
+
 void ChoosePlatformAndScale(char* program_name) {
   PreferX11UnderWayland();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(

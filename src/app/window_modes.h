@@ -7,6 +7,7 @@
 // place without losing a game: the content is drawn at the largest whole factor that fits the
 // screen, on top of the scale the program runs at.
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -56,6 +57,7 @@ class WindowModes : public QObject {
   void BuildMenu(QMenu& options);
   void UpdateItems();
   bool Fits(int zoom) const;
+  QMargins WindowFrame() const;
   void EnterFullScreenLayout();
   void LeaveFullScreenLayout();
   void RestoreFocus(QWidget* focused);
@@ -71,6 +73,7 @@ class WindowModes : public QObject {
   QWidget* client_ = nullptr;
   bool full_screen_ = false;
   QRect window_geometry_;
+  QMargins window_frame_;
   QRect switch_target_;
   bool switch_settling_ = false;
 };

@@ -14,6 +14,8 @@
 #include <sys/shm.h>
 #include <xcb/xcb.h>
 #include <QImage>
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -132,6 +134,18 @@ bool Shown(Windows& windows) {
          QTest::qWaitForWindowExposed(windows.space_frm.get());
 }
 
+// Opens the Zoom menu's list as the player does, and tells which sizes it checks and offers.
+QString ZoomItems(Windows& windows) {
+  auto* zoom = windows.space_frm->findChild<QMenu*>("ZoomMenu");
+  emit zoom->aboutToShow();
+  QString items;
+  for (int factor = 1; factor <= 4; ++factor) {
+    auto* item = windows.space_frm->findChild<QAction*>(QString("Zoom%1").arg(factor));
+    items += item->isChecked() ? "x" : item->isEnabled() ? "+" : "-";
+  }
+  return items;
+}
+
 }  // namespace
 
 class ZoomTest : public QObject {
@@ -143,6 +157,7 @@ class ZoomTest : public QObject {
   void cursorIsHeldInTheScaledWindow();
   void gameFramesReachTheScreenAsBlocksOfTheGamesPixels();
   void anUncoveredPlayfieldShowsTheFrameAsItIsNow();
+  void theZoomMenuOffersOnlySizesThatFit();
 };
 
 void ZoomTest::windowIsThreeTimesItsSize() {
@@ -226,12 +241,23 @@ void ZoomTest::anUncoveredPlayfieldShowsTheFrameAsItIsNow() {
   QTRY_COMPARE(FieldMismatch(windows), QString());
 }
 
+// At 3x on 2400 x 1700, a 4x window would be 2408 pixels wide: 3x is checked, 4x not offered.
+void ZoomTest::theZoomMenuOffersOnlySizesThatFit() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows.space_frm->frameGeometry() != windows.space_frm->geometry();
+  }));
+  QCOMPARE(ZoomItems(windows), QString("++x-"));
+}
+
 class FullScreenTest : public QObject {
   Q_OBJECT
 
  private slots:
   void contentIsDrawnAtTwiceItsSizeInTheMiddle();
   void f11GivesACentredWindow();
+  void theWindowLeftAfterAFullScreenStartIsItsZoom();
 };
 
 void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
@@ -263,6 +289,20 @@ void FullScreenTest::f11GivesACentredWindow() {
     return qAbs(middle.x() - 960) <= 2 && qAbs(middle.y() - 540) <= 2;
   };
   QVERIFY(QTest::qWaitFor(centred));
+}
+
+// Started full screen at 2x on 1920 x 1080, the window left is a 2x one, and 3x is too tall.
+void FullScreenTest::theWindowLeftAfterAFullScreenStartIsItsZoom() {
+  Windows windows;
+  windows.space_frm->Modes().ShowAsChosen();
+  QTRY_COMPARE(NativeRect(windows.space_frm.get()), QRect(0, 0, 1920, 1080));
+  QCOMPARE(ZoomItems(windows), QString("++--"));
+  QTest::keyClick(windows.space_frm.get(), Qt::Key_F11);
+  QTRY_VERIFY(!windows.space_frm->isFullScreen());
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows.space_frm->frameGeometry() != windows.space_frm->geometry();
+  }));
+  QCOMPARE(ZoomItems(windows), QString("+x--"));
 }
 
 // Switched at run time on a 1280 x 900 screen, the 602 x 434 content fits twice.

@@ -8,7 +8,7 @@
 // goes on with its game, and F11 gives the window back where it was.
 //
 // Qt fixes the scale when the application object is made, so each case is a run of its own:
-// the first argument names it (zoom3, fullscreen, scale1.5, switched).
+// the first argument names it (zoom3, fullscreen, scale1.5, switched, savedzoom4).
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_check.h"
 #include "app/platform_choice.h"
 #include "app/playfield_view.h"
 #include "app/window_modes.h"
@@ -305,6 +306,21 @@ void FullScreenTest::theWindowLeftAfterAFullScreenStartIsItsZoom() {
   QCOMPARE(ZoomItems(windows), QString("+x--"));
 }
 
+// A 4x zoom saved on a larger screen: this 1920 x 1080 one holds the window at 2x.
+class SavedZoomTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void comesDownToTheLargestThatFits();
+};
+
+void SavedZoomTest::comesDownToTheLargestThatFits() {
+  QCOMPARE(zumbra::app::TheWindowScale().zoom, 2);
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QCOMPARE(Factor(windows.space_frm.get()), 2);
+}
+
 // Switched at run time on a 1280 x 900 screen, the 602 x 434 content fits twice.
 constexpr int kSwitchedFactor = 2;
 const QPoint kSwitchedContent((1280 - 2 * kClientWidth) / 2, (900 - 2 * kClientHeight) / 2);
@@ -465,6 +481,7 @@ int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const char* screen = mode == "zoom3"        ? "2400x1700x24"
                        : mode == "fullscreen" ? "1920x1080x24"
+                       : mode == "savedzoom4" ? "1920x1080x24"
                        : mode == "switched"   ? "1280x900x24"
                                               : "1600x1200x24";
   std::vector<char*> program{argv[0]};
@@ -472,8 +489,9 @@ int main(int argc, char** argv) {
   if (mode == "zoom3") program.insert(program.end(), {zoom.data(), three.data()});
   if (mode == "fullscreen") program.push_back(full.data());
   if (mode == "scale1.5") setenv("QT_SCALE_FACTOR", "1.5", 1);
-  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5" && mode != "switched") {
-    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5|switched [test options]\n",
+  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5" && mode != "switched" &&
+      mode != "savedzoom4") {
+    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5|switched|savedzoom4 [options]\n",
                  argv[0]);
     return 2;
   }
@@ -489,11 +507,19 @@ int main(int argc, char** argv) {
   // No settings of the developer's take part in choosing the scale.
   QTemporaryDir settings;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  if (mode == "savedzoom4") zumbra::app::SavePlayerSettings({true, true, 4, false});
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // As the program starts: the display check's connection tells the screen's size.
+  if (!zumbra::app::DisplayCanBeOpened()) return 1;
   zumbra::app::ChoosePlatformAndScale(argv[0]);
   // The test's own options follow the mode.
   argv[1] = argv[0];
   QApplication application(--argc, ++argv);
+  zumbra::app::ReleaseDisplayProbe();
+  if (mode == "savedzoom4") {
+    SavedZoomTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
   if (mode == "zoom3") {
     ZoomTest test;
     return QTest::qExec(&test, argc, argv);

@@ -269,10 +269,15 @@ class ReplayWindowTest : public QObject {
     });
     windows.space_frm->SaveReplayClick();
     QCOMPARE(ReadAll("kept.zrp"), ReadAll("last.zrp"));
+    // A name without a suffix is saved with the replays' own.
+    answer = QDir::current().filePath("mygame");
+    windows.space_frm->SaveReplayClick();
+    QCOMPARE(ReadAll("mygame.zrp"), ReadAll("last.zrp"));
+    QVERIFY(!QFile::exists("mygame"));
     answer = ZUMBRA_GOLDEN_REPLAY;
     windows.space_frm->WatchReplayClick();
     QVERIFY(windows.space_frm->Driver().Watching());
-    QCOMPARE(opened_in, QStringList(2, QDir::currentPath()));
+    QCOMPARE(opened_in, QStringList(3, QDir::currentPath()));
   }
 
   void aDamagedFileChangesNothing() {

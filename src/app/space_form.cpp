@@ -206,8 +206,11 @@ void TSpaceFrm::StopMusic() {
 }
 
 void TSpaceFrm::ConfineCursor() {
-  // Watching a replay leaves the mouse to the watcher.
-  if (driver_.Watching()) return;
+  // Watching a replay leaves the mouse to the watcher, also when it starts during a game.
+  if (driver_.Watching()) {
+    confinement_.Release();
+    return;
+  }
   confinement_.Confine(modes_->HoldRectangle());
 }
 void TSpaceFrm::ReleaseCursor() {

@@ -11,6 +11,7 @@
 
 #include "app/about_box.h"
 #include "app/frame_centring.h"
+#include "app/x11_focus.h"
 #include "app/x11_shared_pixels.h"
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
@@ -92,6 +93,19 @@ void TSpaceFrm::FormCreate() {
       [this](int context) { ShowHelpContext(context); }, this);
   qApp->installEventFilter(hook_);
   qApp->installEventFilter(new UnminimisedDialogs(this));
+  // Another program taking the focus pauses the game, so the pointer is free and F3 is not
+  // pressed into the other program to get it back; the program's own boxes keep it active.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive) PauseForAnotherProgram();
+          });
+}
+
+void TSpaceFrm::PauseForAnotherProgram() {
+  if (!game_.world.GameRunning || PauseChecked()) return;
+  // On X11 a window manager's grab, such as a drag of the caption, reads as inactive too.
+  if (X11FocusInAnotherProgram() == false) return;
+  driver_.Pause();
 }
 
 bool TSpaceFrm::event(QEvent* event) {

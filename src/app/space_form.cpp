@@ -40,6 +40,9 @@ QString WithLineFeeds(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace("\r\n", "\n");
 }
 
+// Why Sound and Music stay unchecked on a machine that cannot play.
+const QString kNoSoundDevice = QStringLiteral("There is no sound device to play on");
+
 }  // namespace
 
 TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
@@ -124,6 +127,9 @@ bool TSpaceFrm::event(QEvent* event) {
 // The game's own activation switches the timer off and prepares and draws the playfield.
 void TSpaceFrm::FormActivate() {
   sound_->OpenMediaPlayers(DataFolder().string());
+  if (!sound_->HasDevice()) {
+    for (QAction* item : {sound_item_, music_item_}) item->setToolTip(kNoSoundDevice);
+  }
   sprites_.Create(gfx::EmbeddedResources());
   imgSpace_view_->BeforeFrameChanges();
   game_.Activate();

@@ -29,6 +29,7 @@ class MainWindowTest : public QObject {
   void menuItemsCaptionsShortcutsAndChecks();
   void startUpLeavesTheCanOnABlackField();
   void startUpState();
+  void noSoundDeviceIsToldOnSoundAndMusic();
   void newGameStartsTicksAndConfines();
   void pauseStopsAndResumesTheTicks();
   void pauseWithNoGameRunsTheGameOverAtOnce();
@@ -181,6 +182,22 @@ void MainWindowTest::startUpState() {
   QVERIFY(!windows.space_frm->findChild<QAction*>("Music")->isChecked());
   QCOMPARE(QApplication::focusWidget(), windows.find<QWidget>("btnNew"));
   QVERIFY(!windows.space_frm->Confinement().Confined());
+}
+
+// With the sound device the test runs on, the two items carry no tooltip; with none, they say
+// why they stay unchecked.
+void MainWindowTest::noSoundDeviceIsToldOnSoundAndMusic() {
+  for (const bool device : {true, false}) {
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    if (!device) qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    Windows windows;
+    qputenv("SDL_AUDIODRIVER", driver);
+    for (const char* name : {"Sound", "Music"}) {
+      auto* item = windows.space_frm->findChild<QAction*>(name);
+      QVERIFY(!item->isChecked());
+      QCOMPARE(item->toolTip().contains("no sound device"), !device);
+    }
+  }
 }
 
 void MainWindowTest::newGameStartsTicksAndConfines() {

@@ -208,6 +208,7 @@ void WindowModes::EnterFullScreenLayout() {
     if (menu->menu()) AddActionsOf(window_, menu->menu());
   }
   window_.menuBar()->hide();
+  AddMenuKeys();
   // A widget inside the scene has the focus only while the view that shows it has.
   shown->setFocus();
   RestoreFocus(focused);
@@ -227,8 +228,48 @@ void WindowModes::LeaveFullScreenLayout() {
   }
   SetPlayfieldMagnification(1);
   window_.setCentralWidget(client_);
+  delete menu_keys_;
+  menu_keys_ = nullptr;
   window_.menuBar()->show();
   RestoreFocus(focused);
+}
+
+// The menu bar is hidden in full screen, but its menus stay at hand: Alt with a menu's letter,
+// or F10 for the first, shows the bar for as long as one of its menus is open.
+void WindowModes::AddMenuKeys() {
+  menu_keys_ = new QObject(this);
+  QMenuBar* bar = window_.menuBar();
+  QAction* first = nullptr;
+  for (QAction* title : bar->actions()) {
+    if (!title->menu()) continue;
+    if (!first) first = title;
+    const QKeySequence letter = QKeySequence::mnemonic(title->text());
+    if (!letter.isEmpty()) {
+      auto* key = new QShortcut(letter, &window_);
+      connect(key, &QShortcut::activated, menu_keys_, [this, title] { OpenMenu(title); });
+      connect(menu_keys_, &QObject::destroyed, key, &QObject::deleteLater);
+    }
+    connect(title->menu(), &QMenu::aboutToHide, menu_keys_, [this] {
+      QTimer::singleShot(0, menu_keys_, [this] { HideMenuBarUnlessOpen(); });
+    });
+  }
+  if (!first) return;
+  auto* f10 = new QShortcut(Qt::Key_F10, &window_);
+  connect(f10, &QShortcut::activated, menu_keys_, [this, first] { OpenMenu(first); });
+  connect(menu_keys_, &QObject::destroyed, f10, &QObject::deleteLater);
+}
+
+void WindowModes::OpenMenu(QAction* title) {
+  window_.menuBar()->show();
+  window_.menuBar()->setActiveAction(title);
+}
+
+// Moving from one menu to the next keeps the bar; closing the last hides it again.
+void WindowModes::HideMenuBarUnlessOpen() {
+  if (!full_screen_) return;
+  const QAction* open = window_.menuBar()->activeAction();
+  if (open && open->menu() && open->menu()->isVisible()) return;
+  window_.menuBar()->hide();
 }
 
 // Moving the content between the window and the scene takes the focus from its button; it

@@ -59,6 +59,9 @@ class WindowModes : public QObject {
   bool Fits(int zoom) const;
   QMargins WindowFrame() const;
   void EnterFullScreenLayout();
+  void AddMenuKeys();
+  void OpenMenu(QAction* title);
+  void HideMenuBarUnlessOpen();
   void LeaveFullScreenLayout();
   void RestoreFocus(QWidget* focused);
   void SetPlayfieldMagnification(int factor);
@@ -70,6 +73,7 @@ class WindowModes : public QObject {
   std::array<QAction*, kLargestZoom> zoom_items_{};
   QAction* full_screen_item_ = nullptr;
   QShortcut* escape_ = nullptr;
+  QObject* menu_keys_ = nullptr;  // owns the full screen's menu keys' connections
   QWidget* client_ = nullptr;
   bool full_screen_ = false;
   QRect window_geometry_;

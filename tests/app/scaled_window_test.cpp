@@ -29,6 +29,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -337,6 +338,7 @@ class SwitchedFullScreenTest : public QObject {
   void cursorIsHeldOverTheContent();
   void f11GivesTheWindowBackWithTheGameGoingOn();
   void theFocusedButtonKeepsTheFocusBothWays();
+  void menusOpenFromTheKeyboard();
 
  private:
   void SwitchToFullScreen();
@@ -475,6 +477,27 @@ void FractionalScaleTest::everyPlayfieldPixelIsAWholeBlock() {
     }
   }
   QVERIFY2(drawn, "the can is on the playfield");
+}
+
+// The hidden menu bar comes back while a menu opened by Alt and its letter, or by F10, is
+// open, and goes again with the menu; Escape there closes the menu, not the full screen.
+void SwitchedFullScreenTest::menusOpenFromTheKeyboard() {
+  SwitchToFullScreen();
+  auto* bar = windows_->space_frm->menuBar();
+  auto* game = windows_->space_frm->findChild<QMenu*>("GameMenu");
+  auto* options = windows_->space_frm->findChild<QMenu*>("OptionMenu");
+  QVERIFY(game && options);
+  QVERIFY(!bar->isVisible());
+  for (const auto& [keys, menu] :
+       {std::pair<QString, QMenu*>{"alt+o", options}, std::pair<QString, QMenu*>{"F10", game}}) {
+    Xdotool({"key", keys});
+    QTRY_VERIFY2(menu->isVisible(), qPrintable(keys));
+    QVERIFY(bar->isVisible());
+    Xdotool({"key", "Escape"});
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(windows_->space_frm->Modes().FullScreen());
+  }
 }
 
 int main(int argc, char** argv) {

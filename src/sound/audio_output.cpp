@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <mutex>
 #include <vector>
@@ -21,10 +22,24 @@ std::vector<DeviceEndCallback> channel_listeners;
 bool output_open = false;
 bool leave_device_to_process_end = false;
 
+// ALSA's own report, which it prints on stderr when there is no sound card: the game tells
+// it in its Options menu instead.
+extern "C" void IgnoreAlsaReport(const char*, int, const char*, int, const char*, ...) {}
+
+// Through the loader, so that the game needs ALSA only where SDL brings it.
+void QuietAlsa() {
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (void* set = ::dlsym(RTLD_DEFAULT, "snd_lib_error_set_handler")) {
+    reinterpret_cast<SetHandler>(set)(&IgnoreAlsaReport);
+  }
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open() {
   if (output_open) return nullptr;
+  QuietAlsa();
   // SDL's audio brings its event subsystem, which would otherwise take over SIGINT and
   // SIGTERM and leave the game running when it is told to end.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

@@ -36,6 +36,8 @@ class SoundSystem : public QObject {
   // Opens the three players on the files in directory; any failure switches all sound off
   // for the run, silently.
   void OpenMediaPlayers(const std::string& directory);
+  // Whether OpenMediaPlayers found a sound device to play on.
+  bool HasDevice() const { return output_ != nullptr; }
   void CloseMediaPlayers();
   void PlaySpraySound();
   void PlayCanLostSound();

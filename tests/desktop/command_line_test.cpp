@@ -36,6 +36,9 @@ TEST(CommandLineTest, AReplayFileIsTakenFromTheStartingFolder) {
   EXPECT_EQ(ParseCommandLine({"--replay", "games/best.zrp"}).replay,
             (std::filesystem::current_path() / "games/best.zrp").string());
   EXPECT_EQ(ParseCommandLine({"--replay=/tmp/a.zrp"}).replay, "/tmp/a.zrp");
+  // A file alone, as the desktop's Exec=zumbra %f hands over a double-clicked replay.
+  EXPECT_EQ(ParseCommandLine({"best.zrp", "--zoom", "2"}).replay,
+            (std::filesystem::current_path() / "best.zrp").string());
 }
 
 struct BadLine {
@@ -67,7 +70,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"replay_without_a_value", {"--replay"}, "--replay needs a value"},
         BadLine{"fullscreen_with_a_value", {"--fullscreen=yes"}, "--fullscreen takes no value"},
         BadLine{"an_unknown_option", {"--frobnicate"}, "unknown option \"--frobnicate\""},
-        BadLine{"a_file_name_alone", {"zuhigh.dat"}, "unknown option \"zuhigh.dat\""}),
+        BadLine{"two_files", {"a.zrp", "b.zrp"}, "only one replay can be watched, not also \"b.zrp\""},
+        BadLine{"a_file_after_replay",
+                {"--replay", "a.zrp", "b.zrp"},
+                "only one replay can be watched, not also \"b.zrp\""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(CommandLineTest, HelpNamesEveryOption) {

@@ -19,10 +19,14 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "desktop/x11/x11_pointer_fence.h"
+#include "game/world_check.h"
+#include "gfx/surface.h"
 #include "private_desktop.h"
 #include "window_fixture.h"
 
@@ -77,6 +81,27 @@ class OtherClient {
     }
   }
 
+  // Opens a window of its own and has the window manager activate it, as a program the
+  // player switches to would be.
+  void TakeFocus() {
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+    window_ = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, 200, 150, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+    xcb_map_window(connection_, window_);
+    Sync();
+    xcb_client_message_event_t activate{};
+    activate.response_type = XCB_CLIENT_MESSAGE;
+    activate.format = 32;
+    activate.window = window_;
+    activate.type = Atom("_NET_ACTIVE_WINDOW");
+    activate.data.data32[0] = 2;  // from a pager: the window manager does not refuse it
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&activate));
+    Sync();
+  }
+
   QPoint Pointer() {
     auto* reply =
         xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, root_), nullptr);
@@ -86,6 +111,14 @@ class OtherClient {
   }
 
  private:
+  xcb_atom_t Atom(const char* name) {
+    auto* reply = xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : XCB_NONE;
+    std::free(reply);
+    return atom;
+  }
+
   // A round trip: the server has carried out everything sent before it.
   void Sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -93,6 +126,7 @@ class OtherClient {
 
   xcb_connection_t* connection_;
   xcb_window_t root_ = 0;
+  xcb_window_t window_ = 0;
 };
 
 // Who makes the pointer jump: another program's warp, an absolute device (XTest absolute
@@ -188,6 +222,7 @@ class ConfinementX11Test : public QObject {
  private slots:
   void initTestCase();
   void heldDuringAGameAndFreedByPause();
+  void anotherProgramTakingTheFocusPausesTheGame();
   void relativeMotionStopsAtEachEdge_data();
   void relativeMotionStopsAtEachEdge();
   void jumpsOutsideArePulledBackToTheEdge_data();
@@ -223,6 +258,40 @@ void ConfinementX11Test::heldDuringAGameAndFreedByPause() {
 
   windows.space_frm->Game().PauseClick();
   QTRY_VERIFY2(held.contains(other.Pointer()), "held again when the pause ends");
+}
+
+// The player switches to another program mid-game: the game pauses as F3 does, the pointer
+// goes where it likes, nothing moves on the playfield, and F3 back in the game resumes it.
+void ConfinementX11Test::anotherProgramTakingTheFocusPausesTheGame() {
+  Windows windows;
+  QVERIFY(WaitForFrame(windows.space_frm.get()));
+  QVERIFY(ReadyForClicks(windows.space_frm.get()));
+  windows.space_frm->NewClick();
+  QTest::qWait(300);
+  QVERIFY(windows.space_frm->Timer1().isActive());
+  OtherClient other;
+  other.TakeFocus();
+  QTRY_VERIFY(windows.space_frm->PauseChecked());
+  QVERIFY(!windows.space_frm->Timer1().isActive());
+  QVERIFY(!windows.space_frm->Confinement().Confined());
+  other.WarpTo({0, 0});
+  QTest::qWait(100);
+  QCOMPARE(other.Pointer(), QPoint(0, 0));
+  const zumbra::gfx::Surface frame = windows.space_frm->Playfield();
+  const std::uint64_t world = zumbra::game::WorldCheck(windows.world());
+  QTest::qWait(500);
+  QCOMPARE(zumbra::game::WorldCheck(windows.world()), world);
+  const zumbra::gfx::Surface& now = windows.space_frm->Playfield();
+  for (int y = 0; y < frame.Height(); ++y) {
+    QVERIFY(std::equal(frame.Row(y), frame.Row(y) + frame.Width(), now.Row(y)));
+  }
+
+  windows.space_frm->activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(windows.space_frm.get()));
+  QTest::keyClick(windows.space_frm.get(), Qt::Key_F3);
+  QVERIFY(!windows.space_frm->PauseChecked());
+  QVERIFY(windows.space_frm->Timer1().isActive());
+  QTRY_VERIFY2(windows.space_frm->frameGeometry().contains(other.Pointer()), "held again");
 }
 
 void ConfinementX11Test::relativeMotionStopsAtEachEdge_data() {

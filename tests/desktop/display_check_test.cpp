@@ -30,6 +30,10 @@ struct Case {
 TEST(DisplayProblem, NamesTheDisplayThatCannotBeOpened) {
   const Case cases[] = {
       {"nothing set", {}, "neither DISPLAY nor WAYLAND_DISPLAY is set"},
+      {"Wayland asked for, only X set", {"wayland", ":0", "", ""},
+       "QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set"},
+      {"X asked for, only Wayland set", {"xcb", "", "wayland-0", "/nonexistent"},
+       "QT_QPA_PLATFORM asks for X11 (xcb), but DISPLAY is not set"},
       {"no X server there", {"", ":997", "", ""}, "\":997\" (DISPLAY)"},
       {"forced X, no X server", {"xcb", ":997", "wayland-9", "/nonexistent"}, "\":997\""},
       {"no Wayland socket", {"", "", "wayland-9", "/nonexistent"}, "\"wayland-9\""},

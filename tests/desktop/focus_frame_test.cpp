@@ -1,5 +1,6 @@
 // The push button with the keyboard focus shows it by a dotted rectangle inside its edge:
-// New Game right after start-up and again after each game, and only the focused button.
+// New Game right after start-up and again after each game, and only the focused button, at
+// every zoom as thick as the window's other lines.
 
 #include <QFile>
 #include <QMessageBox>
@@ -29,15 +30,28 @@ bool Dark(QRgb pixel) {
 }
 
 // Whether the top and left lines of the dotted rectangle are drawn: inside the corners, every
-// pixel differs from the next, one dark, one light.
+// pixel differs from the next, one dark, one light; at a zoom of k, every such pixel is a k x k
+// block of device pixels, so the mark is as thick as the rest of the window.
 bool ShowsFocusFrame(QPushButton* button) {
   const QImage image = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const int k = qRound(image.devicePixelRatio());
+  const int width = image.width() / k, height = image.height() / k;
   const int inset = kFocusFrameInset;
-  for (int x = inset + 1; x < image.width() - inset - 2; ++x) {
-    if (Dark(image.pixel(x, inset)) == Dark(image.pixel(x + 1, inset))) return false;
+  // The logical pixel at (x, y), or -1 when its block is not of one shade.
+  const auto shade = [&](int x, int y) {
+    const bool dark = Dark(image.pixel(x * k, y * k));
+    for (int i = 0; i < k * k; ++i) {
+      if (Dark(image.pixel(x * k + i % k, y * k + i / k)) != dark) return -1;
+    }
+    return dark ? 1 : 0;
+  };
+  for (int x = inset + 1; x < width - inset - 2; ++x) {
+    const int here = shade(x, inset), next = shade(x + 1, inset);
+    if (here < 0 || next < 0 || here == next) return false;
   }
-  for (int y = inset + 1; y < image.height() - inset - 2; ++y) {
-    if (Dark(image.pixel(inset, y)) == Dark(image.pixel(inset, y + 1))) return false;
+  for (int y = inset + 1; y < height - inset - 2; ++y) {
+    const int here = shade(inset, y), next = shade(inset, y + 1);
+    if (here < 0 || next < 0 || here == next) return false;
   }
   return true;
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "desktop/dialogs/help_window.h"
@@ -151,6 +152,12 @@ void HelpAboutTest::aboutBoxLayout() {
   // One short line that fits its label.
   QVERIFY(!label->text().isEmpty());
   QVERIFY(QFontMetrics(label->font()).horizontalAdvance(label->text()) <= geometry.width());
+  // The notice gives the version and the licence.
+  if (name == "Copyright") {
+    QVERIFY(QRegularExpression("^\\d+\\.\\d+ \u00b7 Free software, GNU GPL 3\\+$")
+                .match(label->text())
+                .hasMatch());
+  }
 }
 
 void HelpAboutTest::aboutBoxClosesWithEnter() {

@@ -29,6 +29,7 @@ class MainWindowTest : public QObject {
   void menuItemsCaptionsShortcutsAndChecks();
   void startUpLeavesTheCanOnABlackField();
   void startUpState();
+  void noSoundDeviceIsToldOnSoundAndMusic();
   void newGameStartsTicksAndConfines();
   void pauseStopsAndResumesTheTicks();
   void pauseWithNoGameRunsTheGameOverAtOnce();
@@ -89,7 +90,13 @@ void MainWindowTest::captionsTooltipsAndFonts() {
   QVERIFY(font.bold());
   QCOMPARE(QFontInfo(font).family(), QString("Liberation Sans"));
   QCOMPARE(windows.find<QWidget>("imgSpace")->cursor().shape(), Qt::SizeHorCursor);
-  QVERIFY(!windows.space_frm->windowIcon().isNull());
+  // The window's icon comes at several sizes, the program icon's pixels as whole squares.
+  const QIcon icon = windows.space_frm->windowIcon();
+  QCOMPARE(icon.availableSizes(),
+           QList<QSize>({QSize(32, 32), QSize(64, 64), QSize(128, 128), QSize(256, 256)}));
+  const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+  const QImage large = icon.pixmap(QSize(128, 128)).toImage();
+  QCOMPARE(large.pixel(4 * 13 + 3, 4 * 20 + 1), small.pixel(13, 20));
   QVERIFY(!windows.find<QLabel>("Life1")->pixmap().isNull());
   QCOMPARE(windows.find<QLabel>("Life1")->pixmap().size(), QSize(9, 17));
 }
@@ -175,6 +182,22 @@ void MainWindowTest::startUpState() {
   QVERIFY(!windows.space_frm->findChild<QAction*>("Music")->isChecked());
   QCOMPARE(QApplication::focusWidget(), windows.find<QWidget>("btnNew"));
   QVERIFY(!windows.space_frm->Confinement().Confined());
+}
+
+// With the sound device the test runs on, the two items carry no tooltip; with none, they say
+// why they stay unchecked.
+void MainWindowTest::noSoundDeviceIsToldOnSoundAndMusic() {
+  for (const bool device : {true, false}) {
+    const QByteArray driver = qgetenv("SDL_AUDIODRIVER");
+    if (!device) qputenv("SDL_AUDIODRIVER", "no-such-driver");
+    Windows windows;
+    qputenv("SDL_AUDIODRIVER", driver);
+    for (const char* name : {"Sound", "Music"}) {
+      auto* item = windows.space_frm->findChild<QAction*>(name);
+      QVERIFY(!item->isChecked());
+      QCOMPARE(item->toolTip().contains("no sound device"), !device);
+    }
+  }
 }
 
 void MainWindowTest::newGameStartsTicksAndConfines() {

@@ -109,5 +109,26 @@ TEST(LargestFactorThatFitsTest, TakesTheTighterSide) {
   EXPECT_EQ(LargestFactorThatFits(602, 434, 800, 400), 1);
 }
 
+// A window of 602 x 456 at 1x with a frame of 1 + 1 across and 22 + 1 down (in device pixels),
+// on a 1920 x 1080 screen with a panel of 40, measured in runs at 1x, 2x and 3x.
+TEST(ZoomFitsTest, CountsTheWindowAtTheNewZoomAndTheFrameAsIs) {
+  struct Case {
+    int run_zoom, zoom;
+    bool fits;
+  };
+  const QSize window(602, 456);
+  for (const Case c : {Case{1, 2, true}, Case{1, 3, false}, Case{2, 2, true}, Case{2, 3, false},
+                       Case{2, 4, false}, Case{3, 2, true}, Case{3, 3, false}}) {
+    SCOPED_TRACE(testing::Message() << "run at " << c.run_zoom << ", zoom " << c.zoom);
+    // Qt's units in a run at run_zoom are run_zoom device pixels, rounded.
+    const QMargins frame(1, 22 / c.run_zoom, 1, 1);
+    const QSize available(1920 / c.run_zoom, 1040 / c.run_zoom);
+    EXPECT_EQ(ZoomFits(window, frame, available, c.run_zoom, c.zoom), c.fits);
+  }
+  // 2 x 456 + 23 = 935 fits a free height of 935 and no less.
+  EXPECT_TRUE(ZoomFits(window, QMargins(1, 22, 1, 1), QSize(1920, 935), 1, 2));
+  EXPECT_FALSE(ZoomFits(window, QMargins(1, 22, 1, 1), QSize(1920, 934), 1, 2));
+}
+
 }  // namespace
 }  // namespace zumbra::app

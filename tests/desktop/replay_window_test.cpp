@@ -270,10 +270,30 @@ class ReplayWindowTest : public QObject {
     });
     windows.space_frm->SaveReplayClick();
     QCOMPARE(ReadAll("kept.zrp"), ReadAll("last.zrp"));
+    // A name without a suffix is saved with the replays' own.
+    answer = QDir::current().filePath("mygame");
+    windows.space_frm->SaveReplayClick();
+    QCOMPARE(ReadAll("mygame.zrp"), ReadAll("last.zrp"));
+    QVERIFY(!QFile::exists("mygame"));
     answer = ZUMBRA_GOLDEN_REPLAY;
     windows.space_frm->WatchReplayClick();
     QVERIFY(windows.space_frm->Driver().Watching());
-    QCOMPARE(opened_in, QStringList(2, QDir::currentPath()));
+    QCOMPARE(opened_in, QStringList(3, QDir::currentPath()));
+  }
+
+  // The watcher gets the mouse back at once, and F3 during the replay pauses and resumes it
+  // without holding the pointer.
+  void watchingDuringAGameLetsThePointerGo() {
+    Windows windows;
+    QVERIFY(windows.active);
+    windows.space_frm->NewClick();
+    QVERIFY(windows.space_frm->Confinement().Confined());
+    windows.space_frm->WatchReplayFile(ZUMBRA_GOLDEN_REPLAY);
+    QVERIFY(windows.space_frm->Driver().Watching());
+    QVERIFY(!windows.space_frm->Confinement().Confined());
+    QTest::keyClick(windows.space_frm.get(), Qt::Key_F3);
+    QTest::keyClick(windows.space_frm.get(), Qt::Key_F3);
+    QVERIFY(!windows.space_frm->Confinement().Confined());
   }
 
   void aDamagedFileChangesNothing() {

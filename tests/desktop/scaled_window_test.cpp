@@ -8,12 +8,14 @@
 // goes on with its game, and F11 gives the window back where it was.
 //
 // Qt fixes the scale when the application object is made, so each case is a run of its own:
-// the first argument names it (zoom3, fullscreen, scale1.5, switched).
+// the first argument names it (zoom3, fullscreen, scale1.5, switched, savedzoom4).
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/xcb.h>
 #include <QImage>
+#include <QAction>
+#include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
 #include <QPushButton>
@@ -27,12 +29,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/window/command_line.h"
 #include "desktop/window/platform_choice.h"
 #include "desktop/window/playfield_view.h"
 #include "desktop/window/window_modes.h"
+#include "desktop/x11/display_check.h"
 #include "desktop/x11/x11_playfield_presenter.h"
 #include "gfx/surface.h"
 #include "private_desktop.h"
@@ -132,6 +136,18 @@ bool Shown(Windows& windows) {
          QTest::qWaitForWindowExposed(windows.space_frm.get());
 }
 
+// Opens the Zoom menu's list as the player does, and tells which sizes it checks and offers.
+QString ZoomItems(Windows& windows) {
+  auto* zoom = windows.space_frm->findChild<QMenu*>("ZoomMenu");
+  emit zoom->aboutToShow();
+  QString items;
+  for (int factor = 1; factor <= 4; ++factor) {
+    auto* item = windows.space_frm->findChild<QAction*>(QString("Zoom%1").arg(factor));
+    items += item->isChecked() ? "x" : item->isEnabled() ? "+" : "-";
+  }
+  return items;
+}
+
 }  // namespace
 
 class ZoomTest : public QObject {
@@ -143,6 +159,7 @@ class ZoomTest : public QObject {
   void cursorIsHeldInTheScaledWindow();
   void gameFramesReachTheScreenAsBlocksOfTheGamesPixels();
   void anUncoveredPlayfieldShowsTheFrameAsItIsNow();
+  void theZoomMenuOffersOnlySizesThatFit();
 };
 
 void ZoomTest::windowIsThreeTimesItsSize() {
@@ -226,12 +243,23 @@ void ZoomTest::anUncoveredPlayfieldShowsTheFrameAsItIsNow() {
   QTRY_COMPARE(FieldMismatch(windows), QString());
 }
 
+// At 3x on 2400 x 1700, a 4x window would be 2408 pixels wide: 3x is checked, 4x not offered.
+void ZoomTest::theZoomMenuOffersOnlySizesThatFit() {
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows.space_frm->frameGeometry() != windows.space_frm->geometry();
+  }));
+  QCOMPARE(ZoomItems(windows), QString("++x-"));
+}
+
 class FullScreenTest : public QObject {
   Q_OBJECT
 
  private slots:
   void contentIsDrawnAtTwiceItsSizeInTheMiddle();
   void f11GivesACentredWindow();
+  void theWindowLeftAfterAFullScreenStartIsItsZoom();
 };
 
 void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
@@ -265,6 +293,35 @@ void FullScreenTest::f11GivesACentredWindow() {
   QVERIFY(QTest::qWaitFor(centred));
 }
 
+// Started full screen at 2x on 1920 x 1080, the window left is a 2x one, and 3x is too tall.
+void FullScreenTest::theWindowLeftAfterAFullScreenStartIsItsZoom() {
+  Windows windows;
+  windows.space_frm->Modes().ShowAsChosen();
+  QTRY_COMPARE(NativeRect(windows.space_frm.get()), QRect(0, 0, 1920, 1080));
+  QCOMPARE(ZoomItems(windows), QString("++--"));
+  QTest::keyClick(windows.space_frm.get(), Qt::Key_F11);
+  QTRY_VERIFY(!windows.space_frm->isFullScreen());
+  QVERIFY(QTest::qWaitFor([&] {
+    return windows.space_frm->frameGeometry() != windows.space_frm->geometry();
+  }));
+  QCOMPARE(ZoomItems(windows), QString("+x--"));
+}
+
+// A 4x zoom saved on a larger screen: this 1920 x 1080 one holds the window at 2x.
+class SavedZoomTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void comesDownToTheLargestThatFits();
+};
+
+void SavedZoomTest::comesDownToTheLargestThatFits() {
+  QCOMPARE(zumbra::app::TheWindowScale().zoom, 2);
+  Windows windows;
+  QVERIFY(Shown(windows));
+  QCOMPARE(Factor(windows.space_frm.get()), 2);
+}
+
 // Switched at run time on a 1280 x 900 screen, the 602 x 434 content fits twice.
 constexpr int kSwitchedFactor = 2;
 const QPoint kSwitchedContent((1280 - 2 * kClientWidth) / 2, (900 - 2 * kClientHeight) / 2);
@@ -281,6 +338,7 @@ class SwitchedFullScreenTest : public QObject {
   void cursorIsHeldOverTheContent();
   void f11GivesTheWindowBackWithTheGameGoingOn();
   void theFocusedButtonKeepsTheFocusBothWays();
+  void menusOpenFromTheKeyboard();
 
  private:
   void SwitchToFullScreen();
@@ -421,10 +479,32 @@ void FractionalScaleTest::everyPlayfieldPixelIsAWholeBlock() {
   QVERIFY2(drawn, "the can is on the playfield");
 }
 
+// The hidden menu bar comes back while a menu opened by Alt and its letter, or by F10, is
+// open, and goes again with the menu; Escape there closes the menu, not the full screen.
+void SwitchedFullScreenTest::menusOpenFromTheKeyboard() {
+  SwitchToFullScreen();
+  auto* bar = windows_->space_frm->menuBar();
+  auto* game = windows_->space_frm->findChild<QMenu*>("GameMenu");
+  auto* options = windows_->space_frm->findChild<QMenu*>("OptionMenu");
+  QVERIFY(game && options);
+  QVERIFY(!bar->isVisible());
+  for (const auto& [keys, menu] :
+       {std::pair<QString, QMenu*>{"alt+o", options}, std::pair<QString, QMenu*>{"F10", game}}) {
+    Xdotool({"key", keys});
+    QTRY_VERIFY2(menu->isVisible(), qPrintable(keys));
+    QVERIFY(bar->isVisible());
+    Xdotool({"key", "Escape"});
+    QTRY_VERIFY(!menu->isVisible());
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(windows_->space_frm->Modes().FullScreen());
+  }
+}
+
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   const char* screen = mode == "zoom3"        ? "2400x1700x24"
                        : mode == "fullscreen" ? "1920x1080x24"
+                       : mode == "savedzoom4" ? "1920x1080x24"
                        : mode == "switched"   ? "1280x900x24"
                                               : "1600x1200x24";
   std::vector<char*> program{argv[0]};
@@ -432,8 +512,9 @@ int main(int argc, char** argv) {
   if (mode == "zoom3") program.insert(program.end(), {zoom.data(), three.data()});
   if (mode == "fullscreen") program.push_back(full.data());
   if (mode == "scale1.5") setenv("QT_SCALE_FACTOR", "1.5", 1);
-  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5" && mode != "switched") {
-    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5|switched [test options]\n",
+  if (mode != "zoom3" && mode != "fullscreen" && mode != "scale1.5" && mode != "switched" &&
+      mode != "savedzoom4") {
+    std::fprintf(stderr, "usage: %s zoom3|fullscreen|scale1.5|switched|savedzoom4 [options]\n",
                  argv[0]);
     return 2;
   }
@@ -449,11 +530,19 @@ int main(int argc, char** argv) {
   // No settings of the developer's take part in choosing the scale.
   QTemporaryDir settings;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+  if (mode == "savedzoom4") zumbra::app::SavePlayerSettings({true, true, 4, false});
   setenv("QT_QPA_PLATFORM", "xcb", 1);
+  // As the program starts: the display check's connection tells the screen's size.
+  if (!zumbra::app::DisplayCanBeOpened()) return 1;
   zumbra::app::ChoosePlatformAndScale(argv[0]);
   // The test's own options follow the mode.
   argv[1] = argv[0];
   QApplication application(--argc, ++argv);
+  zumbra::app::ReleaseDisplayProbe();
+  if (mode == "savedzoom4") {
+    SavedZoomTest test;
+    return QTest::qExec(&test, argc, argv);
+  }
   if (mode == "zoom3") {
     ZoomTest test;
     return QTest::qExec(&test, argc, argv);

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -65,7 +66,8 @@ struct Windows {
   auto poll = std::make_unique<QTimer>();
   QTimer* timer = poll.get();
   QObject::connect(timer, &QTimer::timeout,
-                   [timer, step, last = static_cast<QWidget*>(nullptr)]() mutable {
+                   // A guarded pointer: a new box made where a closed one was is new.
+                   [timer, step, last = QPointer<QWidget>()]() mutable {
                      QWidget* modal = QApplication::activeModalWidget();
                      if (!modal) last = nullptr;
                      if (!modal || modal == last) return;

@@ -6,7 +6,7 @@
 # Skips (77) when the packaging tools are missing.
 set -euo pipefail
 source_dir="$1"
-for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot; do
+for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot update-mime-database; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 
@@ -29,7 +29,7 @@ expected=(
   /usr/share/games/zumbra/flight.mid /usr/share/games/zumbra/zumbra-help.txt
   /usr/share/games/zumbra/screenshots/playfield.png
   /usr/share/applications/org.zumbra.Zumbra.desktop
-  /usr/share/metainfo/org.zumbra.Zumbra.metainfo.xml
+  /usr/share/metainfo/org.zumbra.Zumbra.metainfo.xml /usr/share/mime/packages/zumbra.xml
   /usr/share/man/man6/zumbra.6.gz /usr/share/man/man6/zumbra-sim.6.gz
   /usr/share/doc/zumbra/copyright /usr/share/lintian/overrides/zumbra
 )
@@ -54,8 +54,17 @@ for size in 16 24 32 48 64 128 256; do
   got=$(identify -format '%wx%h' "$work/root/usr/share/icons/hicolor/${size}x${size}/apps/zumbra.png")
   [ "$got" = "${size}x${size}" ] || fail "the ${size}x${size} icon is $got"
 done
-exec_line=$(grep '^Exec=' "$work/root/usr/share/applications/org.zumbra.Zumbra.desktop")
-[ -x "$work/root${exec_line#Exec=}" ] || fail "$exec_line does not name the installed program"
+desktop="$work/root/usr/share/applications/org.zumbra.Zumbra.desktop"
+exec_line=$(grep '^Exec=' "$desktop")
+program=${exec_line#Exec=}
+[ -x "$work/root${program% %f}" ] || fail "$exec_line does not name the installed program"
+[ "$exec_line" = "Exec=${program% %f} %f" ] || fail "$exec_line does not take the file opened"
+grep -qx 'MimeType=application/x-zumbra-replay;' "$desktop" || fail "no MimeType= for replays"
+# The replay type, with its magic on the first line: the database the desktop builds from it.
+cp -r "$work/root/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" || fail "update-mime-database"
+[ -f "$work/mime/application/x-zumbra-replay.xml" ] || fail "no application/x-zumbra-replay type"
+grep -q 'zumbra-replay ' "$work/mime/magic" || fail "no magic match for replays"
 for page in zumbra zumbra-sim; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$work/root/usr/share/man/man6/$page.6.gz" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "man $page: $warnings"

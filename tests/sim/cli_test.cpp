@@ -171,6 +171,13 @@ TEST_F(SimCli, TicksAreRefusedAboveTheStatedLimit) {
 TEST_F(SimCli, UnknownOptionsAreUsageErrors) {
   EXPECT_EQ(Sim("--colour red").status, 2);
   EXPECT_EQ(Sim("--ticks many").status, 2);
+  // An option the program does not have is named as such, with or without a word after it.
+  for (const char* line : {"--version", "--frobnicate", "--colour red"}) {
+    const auto res = Sim(line);
+    EXPECT_EQ(res.status, 2) << line;
+    EXPECT_NE(res.err.find("unknown option"), std::string::npos) << line << ": " << res.err;
+  }
+  EXPECT_NE(Sim("--seed").err.find("--seed needs a value"), std::string::npos);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// artc-png MAP.txt FACTOR OUTPUT.png: the first frame of a pixel map, enlarged FACTOR times.
+// artc-png MAP.txt FACTOR OUTPUT.png: the first frame of a pixel map, enlarged FACTOR times,
+// on a transparent background.
 
 #include <exception>
 #include <iostream>

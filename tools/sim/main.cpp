@@ -1,10 +1,12 @@
 // zumbra-sim: the game without a window, for replays, tests from outside and benchmarks.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <string_view>
 
 #include "art_export.h"
 #include "bench_run.h"
@@ -63,6 +65,11 @@ void AddPng(RunOptions& options, const std::string& spec) {
                        spec.substr(colon + 1));
 }
 
+// Every option takes a value; --help alone takes none.
+constexpr std::string_view kOptions[] = {"--seed",          "--width",  "--height", "--ticks",
+                                         "--state",         "--input",  "--png",    "--export-art",
+                                         "--contact-sheet", "--replay", "--bench"};
+
 struct Command {
   RunOptions run;
   std::int64_t bench_ticks = 0;
@@ -77,7 +84,11 @@ Command Parse(int argc, char** argv) {
       static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
   for (int i = 1; i < argc; ++i) {
     const std::string flag = argv[i];
-    if (i + 1 >= argc) throw UsageError{flag == "--help" ? "" : flag + " needs a value"};
+    if (flag == "--help") throw UsageError{""};
+    if (std::ranges::find(kOptions, flag) == std::end(kOptions)) {
+      throw UsageError{"unknown option " + flag};
+    }
+    if (i + 1 >= argc) throw UsageError{flag + " needs a value"};
     const char* value = argv[++i];
     if (flag == "--seed") {
       cmd.run.seed = static_cast<std::uint64_t>(Number(flag, value, 0, INT64_MAX));
@@ -105,8 +116,6 @@ Command Parse(int argc, char** argv) {
       cmd.replay_file = value;
     } else if (flag == "--bench") {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
-    } else {
-      throw UsageError{"unknown option " + flag};
     }
   }
   return cmd;

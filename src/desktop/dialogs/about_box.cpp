@@ -43,7 +43,8 @@ void AddProgramIcon(QWidget* panel) {
 }
 
 void AddTexts(QWidget* panel) {
-  auto* copyright = AddLabel(panel, "Copyright", "Free software, made for fun",
+  // The notice: the version and the licence, GPL-3.0-or-later, in the label's one short line.
+  auto* copyright = AddLabel(panel, "Copyright", ZUMBRA_VERSION " \u00b7 Free software, GNU GPL 3+",
                              QRect(16, 112, 192, 14), ArialBold(11));
   copyright->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   SetBlackText(copyright);

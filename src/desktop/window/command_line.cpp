@@ -74,10 +74,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     std::string name = arguments[i];
     std::string value;
     bool has_value = false;
-    if (const auto equals = name.find('='); name.rfind("--", 0) == 0 && equals != std::string::npos) {
+    if (const auto equals = name.find('=');
+        name.rfind("--", 0) == 0 && equals != std::string::npos) {
       value = name.substr(equals + 1);
       name.resize(equals);
       has_value = true;
+    }
+    // A bare file is a replay to watch, as the file manager hands over a double-clicked .zrp.
+    if (name.empty() || name[0] != '-') {
+      if (line.replay)
+        throw ECommandLine("only one replay can be watched, not also \"" + name + "\"");
+      line.replay = AbsolutePath(name);
+      continue;
     }
     const Option* option = FindOption(name);
     if (!option) throw ECommandLine("unknown option \"" + arguments[i] + "\"");
@@ -93,13 +101,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string CommandLineHelp() {
-  std::string text = "Usage: zumbra [option...]\nA can of insecticide against a swarm of bees.\n\n";
+  std::string text =
+      "Usage: zumbra [option...] [FILE.zrp]\nA can of insecticide against a swarm of bees.\n\n";
   for (const Option& option : Options()) {
     std::string left = std::string("  ") + option.name;
     if (option.value_name) left += std::string(" ") + option.value_name;
     left.resize(std::max<std::size_t>(left.size() + 2, 18), ' ');
     text += left + option.description + "\n";
   }
+  text += "  FILE.zrp        the same as --replay FILE.zrp\n";
   return text;
 }
 

@@ -1,7 +1,6 @@
 #include "desktop/window/focus_frame_style.h"
 
 #include <QPainter>
-#include <QPen>
 #include <QStyleOption>
 
 namespace zumbra::app {
@@ -13,16 +12,23 @@ void FocusFrameStyle::drawControl(ControlElement element, const QStyleOption* op
                                   QPainter* painter, const QWidget* widget) const {
   QProxyStyle::drawControl(element, option, painter, widget);
   if (element != CE_PushButton || !(option->state & State_HasFocus)) return;
-  // One pixel on, one off, in the text's colour: the classic desktop's focus mark.
-  QPen dots(option->palette.color(QPalette::ButtonText), 0);
-  dots.setDashPattern({1.0, 1.0});
-  painter->save();
-  painter->setRenderHint(QPainter::Antialiasing, false);
-  painter->setPen(dots);
-  painter->setBrush(Qt::NoBrush);
-  const int inset = kFocusFrameInset;
-  painter->drawRect(option->rect.adjusted(inset, inset, -inset - 1, -inset - 1));
-  painter->restore();
+  // One pixel on, one off, in the text's colour: the classic desktop's focus mark. Each dot
+  // is a whole window pixel, not a hairline, so a zoomed window draws it as thick as its other
+  // lines; the corners stay off.
+  const QColor colour = option->palette.color(QPalette::ButtonText);
+  const QRect frame = option->rect.adjusted(kFocusFrameInset, kFocusFrameInset,
+                                            -kFocusFrameInset, -kFocusFrameInset);
+  const auto dot = [&](int x, int y) {
+    if ((x - frame.left() + y - frame.top()) % 2 == 1) painter->fillRect(x, y, 1, 1, colour);
+  };
+  for (int x = frame.left(); x <= frame.right(); ++x) {
+    dot(x, frame.top());
+    dot(x, frame.bottom());
+  }
+  for (int y = frame.top() + 1; y < frame.bottom(); ++y) {
+    dot(frame.left(), y);
+    dot(frame.right(), y);
+  }
 }
 
 }  // namespace zumbra::app

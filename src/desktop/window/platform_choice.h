@@ -9,6 +9,9 @@
 // - Zoom multiplies that scale; full screen uses the largest whole scale at which the window's
 //   content fits the screen.
 
+#include <QMargins>
+#include <QSize>
+
 #include "desktop/files/player_settings.h"
 #include "desktop/window/command_line.h"
 
@@ -31,5 +34,10 @@ const char* UsersScaleFactor();
 // The largest whole factor at which content (width x height) fits into screen; at least 1.
 int LargestFactorThatFits(int content_width, int content_height, int screen_width,
                           int screen_height);
+
+// Whether a window fits the screen's free area at zoom, measured in a run drawn at run_zoom:
+// Qt's sizes in such a run are the window's sizes at 1x, while the window manager's frame keeps
+// its pixels at any zoom.
+bool ZoomFits(QSize window_at_one, QMargins frame, QSize available, int run_zoom, int zoom);
 
 }  // namespace zumbra::app

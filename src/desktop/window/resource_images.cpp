@@ -1,6 +1,7 @@
 #include "desktop/window/resource_images.h"
 
 #include <QByteArray>
+#include <QPixmap>
 
 #include <cstdint>
 
@@ -46,6 +47,16 @@ QImage ResourceImage(std::string_view name) {
 QImage ProgramIconImage() {
   QImage icon = ResourceImage("MAINICON");
   return icon.isNull() ? ResourceImage("ICON") : icon;
+}
+
+QIcon ProgramWindowIcon() {
+  const QImage icon = ProgramIconImage();
+  QIcon sizes;
+  for (int factor : {1, 2, 4, 8}) {
+    sizes.addPixmap(QPixmap::fromImage(icon.scaled(icon.size() * factor, Qt::IgnoreAspectRatio,
+                                                   Qt::FastTransformation)));
+  }
+  return sizes;
 }
 
 }  // namespace zumbra::app

@@ -1,6 +1,7 @@
 #pragma once
 // The program's icons from its embedded resources, as Qt images.
 
+#include <QIcon>
 #include <QImage>
 
 #include <string_view>
@@ -13,5 +14,9 @@ QImage ResourceImage(std::string_view name);
 
 // The program icon (MAINICON, or ICON in stores that name it so).
 QImage ProgramIconImage();
+
+// The window's icon: the program icon at 32 x 32 and at whole multiples of it up to 256, each
+// pixel a square, so the desktop never has to enlarge the small one.
+QIcon ProgramWindowIcon();
 
 }  // namespace zumbra::app

@@ -20,6 +20,7 @@
 #include "desktop/window/startup.h"
 #include "desktop/window/window_modes.h"
 #include "desktop/x11/frame_centring.h"
+#include "desktop/x11/x11_focus.h"
 #include "desktop/x11/x11_shared_pixels.h"
 #include "gfx/bitmap_resource.h"
 #include "scores/placement.h"
@@ -39,6 +40,9 @@ QString WithLineFeeds(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).replace("\r\n", "\n");
 }
 
+// Why Sound and Music stay unchecked on a machine that cannot play.
+const QString kNoSoundDevice = QStringLiteral("There is no sound device to play on");
+
 }  // namespace
 
 TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
@@ -52,7 +56,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
       help_(new HelpWindow(std::move(help_file), this)) {
   setObjectName("SpaceFrm");
   setWindowTitle("Zumbra");
-  setWindowIcon(QPixmap::fromImage(ProgramIconImage()));
+  setWindowIcon(ProgramWindowIcon());
   setFont(WindowFont());
   auto* client = new QWidget(this);
   client->setObjectName("ClientArea");
@@ -92,6 +96,19 @@ void TSpaceFrm::FormCreate() {
       [this](int context) { ShowHelpContext(context); }, this);
   qApp->installEventFilter(hook_);
   qApp->installEventFilter(new UnminimisedDialogs(this));
+  // Another program taking the focus pauses the game, so the pointer is free and F3 is not
+  // pressed into the other program to get it back; the program's own boxes keep it active.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive) PauseForAnotherProgram();
+          });
+}
+
+void TSpaceFrm::PauseForAnotherProgram() {
+  if (!game_.world.GameRunning || PauseChecked()) return;
+  // On X11 a window manager's grab, such as a drag of the caption, reads as inactive too.
+  if (X11FocusInAnotherProgram() == false) return;
+  driver_.Pause();
 }
 
 bool TSpaceFrm::event(QEvent* event) {
@@ -110,6 +127,9 @@ bool TSpaceFrm::event(QEvent* event) {
 // The game's own activation switches the timer off and prepares and draws the playfield.
 void TSpaceFrm::FormActivate() {
   sound_->OpenMediaPlayers(DataFolder().string());
+  if (!sound_->HasDevice()) {
+    for (QAction* item : {sound_item_, music_item_}) item->setToolTip(kNoSoundDevice);
+  }
   sprites_.Create(gfx::EmbeddedResources());
   imgSpace_view_->BeforeFrameChanges();
   game_.Activate();
@@ -206,8 +226,11 @@ void TSpaceFrm::StopMusic() {
 }
 
 void TSpaceFrm::ConfineCursor() {
-  // Watching a replay leaves the mouse to the watcher.
-  if (driver_.Watching()) return;
+  // Watching a replay leaves the mouse to the watcher, also when it starts during a game.
+  if (driver_.Watching()) {
+    confinement_.Release();
+    return;
+  }
   confinement_.Confine(modes_->HoldRectangle());
 }
 void TSpaceFrm::ReleaseCursor() {

@@ -116,6 +116,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void FormCreate();
   void FormActivate();
   void FormClose();
+  void PauseForAnotherProgram();
 
   void BuildControls(QWidget* client);
   void BuildCanDisplay(QWidget* client);

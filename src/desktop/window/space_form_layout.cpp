@@ -130,6 +130,8 @@ void TSpaceFrm::BuildMenus() {
   QMenu* options = bar->addMenu("&Options");
   options->setObjectName("OptionMenu");
   options->menuAction()->setProperty(kHelpContextProperty, kHelpOptionsMenu);
+  // Only items given a tooltip of their own show one: Sound and Music without a sound device.
+  options->setToolTipsVisible(true);
   sound_item_ = AddMenuItem(options, "Sound", "&Sound", kHelpOptionsMenu);
   music_item_ = AddMenuItem(options, "Music", "Music", kHelpOptionsMenu);
   modes_ = new WindowModes(*this, *options, [this] { return game_.world.GameRunning; });

@@ -5,7 +5,9 @@
 #include <QAction>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMenu>
+#include <QMessageBox>
 #include <QTimer>
 
 #include "desktop/dialogs/help_window.h"
@@ -37,9 +39,22 @@ void TSpaceFrm::WatchReplayClick() {
 
 void TSpaceFrm::SaveReplayClick() {
   if (!replay_files_.HasLast()) return;
-  const QString path = QFileDialog::getSaveFileName(
+  QString path = QFileDialog::getSaveFileName(
       this, "Save Replay As", QDir::current().filePath("replay.zrp"), kReplayFilter);
-  if (!path.isEmpty()) replay_files_.SaveLastAs(path.toStdString());
+  if (path.isEmpty()) return;
+  // A name given without a suffix gets the replays' own; the dialog asked about the name as
+  // typed, so a replay already there under the full name is asked about here.
+  if (QFileInfo(path).suffix().isEmpty()) {
+    path += ".zrp";
+    if (QFileInfo::exists(path) &&
+        QMessageBox::question(this, "Save Replay As",
+                              QFileInfo(path).fileName() +
+                                  " already exists.\nDo you want to replace it?") !=
+            QMessageBox::Yes) {
+      return;
+    }
+  }
+  replay_files_.SaveLastAs(path.toStdString());
 }
 
 void TSpaceFrm::WatchReplayFile(const QString& path) {

@@ -107,6 +107,8 @@ void WindowModes::UpdateItems() {
   const bool between_games = !game_running_();
   for (int factor = 1; factor <= kLargestZoom; ++factor) {
     zoom_items_[factor - 1]->setEnabled(between_games && Fits(factor));
+    // Out of full screen the window is at this run's factor, also after a full-screen start.
+    zoom_items_[factor - 1]->setChecked(!full_screen_ && factor == TheWindowScale().zoom);
   }
 }
 
@@ -114,11 +116,17 @@ bool WindowModes::Fits(int zoom) const {
   if (zoom == 1) return true;
   const QScreen* screen = window_.screen();
   if (!screen) return false;
-  // Sizes now are at this run's zoom; at zoom 1 both would be that many times larger.
-  const int current = full_screen_ ? 1 : TheWindowScale().zoom;
-  const QSize at_one = window_.frameGeometry().size() / current;
-  const QSize room = screen->availableGeometry().size() * TheWindowScale().zoom;
-  return at_one.width() * zoom <= room.width() && at_one.height() * zoom <= room.height();
+  const QSize window = full_screen_ ? window_geometry_.size() : window_.geometry().size();
+  return ZoomFits(window, WindowFrame(), screen->availableGeometry().size(),
+                  TheWindowScale().zoom, zoom);
+}
+
+// The window manager's frame round the window when it is not full screen.
+QMargins WindowModes::WindowFrame() const {
+  if (full_screen_ || !window_.isVisible()) return window_frame_;
+  const QRect frame = window_.frameGeometry(), inner = window_.geometry();
+  return QMargins(inner.left() - frame.left(), inner.top() - frame.top(),
+                  frame.right() - inner.right(), frame.bottom() - inner.bottom());
 }
 
 void WindowModes::KeepSoundSwitches(bool sound, bool music) {
@@ -145,6 +153,7 @@ void WindowModes::ShowAsChosen() {
   if (TheWindowScale().full_screen) {
     // Leaving full screen brings back the geometry the window had: the centred one.
     CentreOnScreenOnce(window_);
+    window_frame_ = ExpectedFrame(window_);
     SetFullScreen(true);
   } else {
     window_.show();
@@ -157,6 +166,8 @@ void WindowModes::SetFullScreen(bool full_screen) {
     if (!window_.isVisible()) window_.show();
     return;
   }
+  // The frame the window has now, for the sizes that fit while it is full screen.
+  if (full_screen) window_frame_ = WindowFrame();
   full_screen_ = full_screen;
   escape_->setEnabled(full_screen);
   settings_.full_screen = full_screen;
@@ -197,6 +208,7 @@ void WindowModes::EnterFullScreenLayout() {
     if (menu->menu()) AddActionsOf(window_, menu->menu());
   }
   window_.menuBar()->hide();
+  AddMenuKeys();
   // A widget inside the scene has the focus only while the view that shows it has.
   shown->setFocus();
   RestoreFocus(focused);
@@ -216,8 +228,48 @@ void WindowModes::LeaveFullScreenLayout() {
   }
   SetPlayfieldMagnification(1);
   window_.setCentralWidget(client_);
+  delete menu_keys_;
+  menu_keys_ = nullptr;
   window_.menuBar()->show();
   RestoreFocus(focused);
+}
+
+// The menu bar is hidden in full screen, but its menus stay at hand: Alt with a menu's letter,
+// or F10 for the first, shows the bar for as long as one of its menus is open.
+void WindowModes::AddMenuKeys() {
+  menu_keys_ = new QObject(this);
+  QMenuBar* bar = window_.menuBar();
+  QAction* first = nullptr;
+  for (QAction* title : bar->actions()) {
+    if (!title->menu()) continue;
+    if (!first) first = title;
+    const QKeySequence letter = QKeySequence::mnemonic(title->text());
+    if (!letter.isEmpty()) {
+      auto* key = new QShortcut(letter, &window_);
+      connect(key, &QShortcut::activated, menu_keys_, [this, title] { OpenMenu(title); });
+      connect(menu_keys_, &QObject::destroyed, key, &QObject::deleteLater);
+    }
+    connect(title->menu(), &QMenu::aboutToHide, menu_keys_, [this] {
+      QTimer::singleShot(0, menu_keys_, [this] { HideMenuBarUnlessOpen(); });
+    });
+  }
+  if (!first) return;
+  auto* f10 = new QShortcut(Qt::Key_F10, &window_);
+  connect(f10, &QShortcut::activated, menu_keys_, [this, first] { OpenMenu(first); });
+  connect(menu_keys_, &QObject::destroyed, f10, &QObject::deleteLater);
+}
+
+void WindowModes::OpenMenu(QAction* title) {
+  window_.menuBar()->show();
+  window_.menuBar()->setActiveAction(title);
+}
+
+// Moving from one menu to the next keeps the bar; closing the last hides it again.
+void WindowModes::HideMenuBarUnlessOpen() {
+  if (!full_screen_) return;
+  const QAction* open = window_.menuBar()->activeAction();
+  if (open && open->menu() && open->menu()->isVisible()) return;
+  window_.menuBar()->hide();
 }
 
 // Moving the content between the window and the scene takes the focus from its button; it

@@ -7,6 +7,7 @@
 // place without losing a game: the content is drawn at the largest whole factor that fits the
 // screen, on top of the scale the program runs at.
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -56,7 +57,11 @@ class WindowModes : public QObject {
   void BuildMenu(QMenu& options);
   void UpdateItems();
   bool Fits(int zoom) const;
+  QMargins WindowFrame() const;
   void EnterFullScreenLayout();
+  void AddMenuKeys();
+  void OpenMenu(QAction* title);
+  void HideMenuBarUnlessOpen();
   void LeaveFullScreenLayout();
   void RestoreFocus(QWidget* focused);
   void SetPlayfieldMagnification(int factor);
@@ -68,9 +73,11 @@ class WindowModes : public QObject {
   std::array<QAction*, kLargestZoom> zoom_items_{};
   QAction* full_screen_item_ = nullptr;
   QShortcut* escape_ = nullptr;
+  QObject* menu_keys_ = nullptr;  // owns the full screen's menu keys' connections
   QWidget* client_ = nullptr;
   bool full_screen_ = false;
   QRect window_geometry_;
+  QMargins window_frame_;
   QRect switch_target_;
   bool switch_settling_ = false;
 };

@@ -44,8 +44,14 @@ xcb_connection_t*& ProbeConnection() {
   return connection;
 }
 
+// The display's default screen, as DISPLAY names it.
+int& ProbeScreen() {
+  static int screen = 0;
+  return screen;
+}
+
 bool XDisplayOpens(const std::string& display) {
-  xcb_connection_t* connection = xcb_connect(display.c_str(), nullptr);
+  xcb_connection_t* connection = xcb_connect(display.c_str(), &ProbeScreen());
   const bool opened = xcb_connection_has_error(connection) == 0;
   if (!opened) {
     xcb_disconnect(connection);
@@ -81,6 +87,19 @@ DisplayEnvironment DisplayEnvironmentOfProcess() {
           Variable("XDG_RUNTIME_DIR")};
 }
 
+namespace {
+
+// No display of the kinds the platform wants is named at all.
+std::string NothingSetProblem(bool wants_x, bool wants_wayland) {
+  if (wants_x && wants_wayland) {
+    return "no display to open, neither DISPLAY nor WAYLAND_DISPLAY is set; ";
+  }
+  if (wants_wayland) return "QT_QPA_PLATFORM asks for Wayland, but WAYLAND_DISPLAY is not set; ";
+  return "QT_QPA_PLATFORM asks for X11 (xcb), but DISPLAY is not set; ";
+}
+
+}  // namespace
+
 std::optional<std::string> DisplayProblem(const DisplayEnvironment& env) {
   bool wants_x = false;
   bool wants_wayland = false;
@@ -101,16 +120,21 @@ std::optional<std::string> DisplayProblem(const DisplayEnvironment& env) {
     failed += std::string(failed.empty() ? "" : " nor ") + "the Wayland display \"" +
               env.wayland_display + "\" (WAYLAND_DISPLAY)";
   }
-  if (failed.empty()) {
-    return std::string("zumbra: no display to open, neither DISPLAY nor WAYLAND_DISPLAY is set; ") +
-           kHowToRun;
-  }
+  if (failed.empty()) return "zumbra: " + NothingSetProblem(wants_x, wants_wayland) + kHowToRun;
   return "zumbra: cannot open " + failed + "; " + kHowToRun;
 }
 
 void ReleaseDisplayProbe() {
   if (ProbeConnection() != nullptr) xcb_disconnect(ProbeConnection());
   ProbeConnection() = nullptr;
+}
+
+std::optional<ScreenPixels> ProbedScreenSize() {
+  if (ProbeConnection() == nullptr) return std::nullopt;
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(ProbeConnection()));
+  for (int i = 0; i < ProbeScreen() && screens.rem > 0; ++i) xcb_screen_next(&screens);
+  if (screens.rem == 0) return std::nullopt;
+  return ScreenPixels{screens.data->width_in_pixels, screens.data->height_in_pixels};
 }
 
 bool DisplayCanBeOpened() {

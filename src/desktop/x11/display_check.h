@@ -29,4 +29,13 @@ bool DisplayCanBeOpened();
 // Closes the connection DisplayCanBeOpened kept; call once the toolkit is connected.
 void ReleaseDisplayProbe();
 
+struct ScreenPixels {
+  int width = 0, height = 0;
+};
+
+// The size of the default screen of the X display DisplayCanBeOpened kept open, so that the
+// scale can be chosen before the toolkit starts without a second connection; none when it
+// kept none (a Wayland display, or the probe released).
+std::optional<ScreenPixels> ProbedScreenSize();
+
 }  // namespace zumbra::app

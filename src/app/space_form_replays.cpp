@@ -11,6 +11,7 @@
 #include "app/help_window.h"
 #include "app/keyboard_hook.h"
 #include "app/playfield_view.h"
+#include "app/replay_files.h"
 #include "app/space_form.h"
 
 namespace zumbra::app {
@@ -30,8 +31,10 @@ void TSpaceFrm::AddReplayMenuItems(QMenu* game) {
 }
 
 void TSpaceFrm::WatchReplayClick() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, "Watch Replay", QDir::currentPath(), kReplayFilter);
+  // The last games played are offered first; replays/ and the rest are a folder away.
+  const QDir here = QDir::current();
+  const QString start = here.exists(kRecentFolder) ? here.filePath(kRecentFolder) : here.path();
+  const QString path = QFileDialog::getOpenFileName(this, "Watch Replay", start, kReplayFilter);
   if (!path.isEmpty()) WatchReplayFile(path);
 }
 

@@ -272,7 +272,8 @@ class ReplayWindowTest : public QObject {
     answer = ZUMBRA_GOLDEN_REPLAY;
     windows.space_frm->WatchReplayClick();
     QVERIFY(windows.space_frm->Driver().Watching());
-    QCOMPARE(opened_in, QStringList(2, QDir::currentPath()));
+    // Saving starts beside the table; watching among the games just played.
+    QCOMPARE(opened_in, QStringList({QDir::currentPath(), QDir::current().filePath("recent")}));
   }
 
   void aDamagedFileChangesNothing() {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace zumbra::app {
 namespace {
 
@@ -31,18 +34,45 @@ TEST(ParseHelpTopics, AMarkerWithoutANumberDropsItsLines) {
   EXPECT_EQ(topics.at(6).body, "also kept\n");
 }
 
-TEST(ParseHelpTopics, TheShippedFileHasEveryContextTheProgramAsksFor) {
+std::string ShippedHelp() {
   FILE* file = std::fopen(ZUMBRA_HELP_FILE, "rb");
-  ASSERT_NE(file, nullptr);
+  if (file == nullptr) return {};
   std::string text;
   char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
   std::fclose(file);
-  const auto topics = ParseHelpTopics(text);
+  return text;
+}
+
+TEST(ParseHelpTopics, TheShippedFileHasEveryContextTheProgramAsksFor) {
+  const auto topics = ParseHelpTopics(ShippedHelp());
   for (const int context : {1, 1000, 2000, 3000, 4000, 5000}) {
     ASSERT_TRUE(topics.contains(context)) << context;
     EXPECT_FALSE(topics.at(context).body.empty()) << context;
   }
+}
+
+// Each menu's topic tells of every item of its menu and of the keys that go with them, and
+// says the switches are kept between runs.
+TEST(ParseHelpTopics, TheMenuTopicsTellOfEveryItem) {
+  const auto topics = ParseHelpTopics(ShippedHelp());
+  ASSERT_TRUE(topics.contains(4000) && topics.contains(5000));
+  const struct {
+    int context;
+    std::vector<std::string> words;
+  } menus[] = {
+      {4000, {"New Game", "High Scores", "Pause", "Watch Replay", "Save Replay As", "Exit",
+              "recent", "replays"}},
+      {5000, {"Sound", "Music", "Zoom", "Full Screen", "F11", "Escape", "kept"}},
+  };
+  for (const auto& menu : menus) {
+    for (const std::string& word : menu.words) {
+      EXPECT_NE(topics.at(menu.context).body.find(word), std::string::npos)
+          << menu.context << ": " << word;
+    }
+  }
+  EXPECT_EQ(topics.at(5000).body.find("not saved"), std::string::npos);
+  EXPECT_EQ(topics.at(4000).body.find("Nothing of a running game is kept"), std::string::npos);
 }
 
 }  // namespace

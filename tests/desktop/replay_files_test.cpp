@@ -1,5 +1,6 @@
 // A placed replay's save clears replays/ of the temporaries that killed saves of other
-// replays left there, and never takes one from a save still under way.
+// replays left there, and never takes one from a save still under way; every game is kept in
+// recent/, the newest 20 of them.
 
 #include "desktop/files/replay_files.h"
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,6 +77,56 @@ TEST_F(ReplayFolderTest, KilledSavesOfOtherReplaysLeaveNothingBehindTheNextOne) 
   EXPECT_EQ(std::count_if(names.begin(), names.end(),
                           [](const std::string& name) { return name.ends_with(".zrp"); }),
             1);
+}
+
+// Each game played lands in recent/ under its own name, and the 21st takes the place of the
+// first; files of other kinds there stay.
+TEST_F(ReplayFolderTest, RecentKeepsTheLastTwentyGames) {
+  fs::create_directory(kRecentFolder);
+  std::ofstream(fs::path(kRecentFolder) / "notes.txt") << "mine";
+  ReplayFiles files;
+  std::vector<std::string> first_names;
+  for (int game = 0; game < kRecentGames + 3; ++game) {
+    game::Replay replay;
+    replay.final_score = game;
+    files.GameRecorded(replay, true);
+    if (game < 3) first_names.push_back(RecentReplayPath(std::time(nullptr), game));
+  }
+  std::vector<std::string> games;
+  for (const auto& entry : fs::directory_iterator(kRecentFolder)) {
+    if (entry.path().extension() == ".zrp") games.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(games.size(), static_cast<std::size_t>(kRecentGames));
+  EXPECT_TRUE(fs::exists(fs::path(kRecentFolder) / "notes.txt"));
+  // The three oldest games went: scores 0, 1 and 2; the newest, 22, is there.
+  for (int score : {0, 1, 2}) {
+    EXPECT_EQ(std::count_if(games.begin(), games.end(),
+                            [&](const std::string& name) {
+                              return name.ends_with("_" + std::to_string(score) + ".zrp");
+                            }),
+              0)
+        << score;
+  }
+  EXPECT_EQ(std::count_if(games.begin(), games.end(),
+                          [](const std::string& name) { return name.ends_with("_22.zrp"); }),
+            1);
+}
+
+TEST(RecentReplayPathTest, ASecondGameOfTheSameSecondGetsANameOfItsOwn) {
+  const fs::path folder =
+      fs::temp_directory_path() / ("zumbra-recent-" + std::to_string(::getpid()));
+  fs::create_directories(folder / kRecentFolder);
+  const fs::path previous = fs::current_path();
+  fs::current_path(folder);
+  const std::time_t when = 1'800'000'000;
+  const std::string first = RecentReplayPath(when, 500);
+  std::ofstream(first) << "x";
+  const std::string second = RecentReplayPath(when, 500);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(second.ends_with("_500-2.zrp")) << second;
+  EXPECT_TRUE(first.starts_with(std::string(kRecentFolder) + "/")) << first;
+  fs::current_path(previous);
+  fs::remove_all(folder);
 }
 
 }  // namespace

@@ -278,7 +278,9 @@ class ReplayWindowTest : public QObject {
     answer = ZUMBRA_GOLDEN_REPLAY;
     windows.space_frm->WatchReplayClick();
     QVERIFY(windows.space_frm->Driver().Watching());
-    QCOMPARE(opened_in, QStringList(3, QDir::currentPath()));
+    // Saving starts beside the table; watching among the games just played.
+    QCOMPARE(opened_in, QStringList({QDir::currentPath(), QDir::currentPath(),
+                                     QDir::current().filePath("recent")}));
   }
 
   // The watcher gets the mouse back at once, and F3 during the replay pauses and resumes it

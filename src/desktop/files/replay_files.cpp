@@ -1,8 +1,11 @@
 #include "desktop/files/replay_files.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "files/file_replace.h"
 #include "files/temporary_files.h"
@@ -27,6 +30,48 @@ void WriteQuietly(const std::string& path, const std::string& text) {
   }
 }
 
+std::string Stamp(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
+  return stamp;
+}
+
+bool MakeFolder(const char* folder) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (error) std::cerr << "zumbra: replay not kept: cannot create folder " << folder << '\n';
+  return !error;
+}
+
+// The recent games beyond the newest kRecentGames go, the longest written first; other files
+// stay.
+void KeepNewestRecent() {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::file_time_type, fs::path>> games;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(kRecentFolder, error)) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file(error) || !name.ends_with(".zrp") || name.starts_with(".")) {
+      continue;
+    }
+    games.emplace_back(entry.last_write_time(error), entry.path());
+  }
+  if (games.size() <= static_cast<std::size_t>(kRecentGames)) return;
+  std::sort(games.begin(), games.end());
+  for (std::size_t i = 0; i + kRecentGames < games.size(); ++i) {
+    fs::remove(games[i].second, error);
+  }
+}
+
+void KeepRecent(const std::string& text, std::int32_t score) {
+  if (!MakeFolder(kRecentFolder)) return;
+  scores::RemoveAllStaleTemporaries(kRecentFolder);
+  WriteQuietly(RecentReplayPath(std::time(nullptr), score), text);
+  KeepNewestRecent();
+}
+
 }  // namespace
 
 void ReplayFiles::GameRecorded(const game::Replay& replay, bool complete) {
@@ -39,13 +84,8 @@ void ReplayFiles::GameRecorded(const game::Replay& replay, bool complete) {
   last_ = replay;
   const std::string text = ReplayText(replay);
   WriteQuietly(kLastReplayFile, text);
-  if (!placed) return;
-  std::error_code error;
-  std::filesystem::create_directories(kReplayFolder, error);
-  if (error) {
-    std::cerr << "zumbra: replay not kept: cannot create folder " << kReplayFolder << '\n';
-    return;
-  }
+  KeepRecent(text, replay.final_score);
+  if (!placed || !MakeFolder(kReplayFolder)) return;
   // Every placed replay has a name of its own, so the save's own clean-up would never meet
   // the temporaries a killed save of another one left here.
   scores::RemoveAllStaleTemporaries(kReplayFolder);
@@ -57,11 +97,18 @@ void ReplayFiles::SaveLastAs(const std::string& path) const {
 }
 
 std::string PlacedReplayPath(std::time_t when, std::int32_t score) {
-  std::tm local{};
-  localtime_r(&when, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d_%H-%M-%S", &local);
-  return std::string(kReplayFolder) + "/" + stamp + "_" + std::to_string(score) + ".zrp";
+  return std::string(kReplayFolder) + "/" + Stamp(when) + "_" + std::to_string(score) + ".zrp";
+}
+
+std::string RecentReplayPath(std::time_t when, std::int32_t score) {
+  const std::string stem =
+      std::string(kRecentFolder) + "/" + Stamp(when) + "_" + std::to_string(score);
+  std::string path = stem + ".zrp";
+  std::error_code error;
+  for (int n = 2; std::filesystem::exists(path, error) && n < 1000; ++n) {
+    path = stem + "-" + std::to_string(n) + ".zrp";
+  }
+  return path;
 }
 
 game::Replay LoadReplayFile(const std::string& path) {

@@ -1,7 +1,9 @@
 #pragma once
-// Where the window keeps its replays: every recorded game goes to last.zrp, one that earned a
-// place in the high-score table also to replays/DATE_SCORE.zrp, both beside zuhigh.dat in
-// the current folder. Writing never stops the game: a failure is one line on stderr.
+// Where the window keeps its replays: every recorded game goes to last.zrp and to
+// recent/DATE_SCORE.zrp, where the last 20 stay, so no game is lost to a hasty New Game or
+// Exit; one that earned a place in the high-score table also to replays/DATE_SCORE.zrp. All
+// of it beside zuhigh.dat in the current folder. Writing never stops the game: a failure is
+// one line on stderr.
 
 #include <ctime>
 #include <optional>
@@ -14,6 +16,8 @@ namespace zumbra::app {
 
 inline constexpr char kLastReplayFile[] = "last.zrp";
 inline constexpr char kReplayFolder[] = "replays";
+inline constexpr char kRecentFolder[] = "recent";
+inline constexpr int kRecentGames = 20;
 
 class ReplayFiles : public game::RecordingSink {
  public:
@@ -33,6 +37,10 @@ class ReplayFiles : public game::RecordingSink {
 
 // "replays/2026-12-22_07-58-01_1230.zrp" for a game that ended at `when` (local time).
 std::string PlacedReplayPath(std::time_t when, std::int32_t score);
+
+// "recent/2026-12-22_07-58-01_1230.zrp", with "-2", "-3"... before the suffix for a second
+// game of that score that ended in the same second.
+std::string RecentReplayPath(std::time_t when, std::int32_t score);
 
 // Reads a replay to watch. Raises EInOutError when the file cannot be opened and
 // game::ReplayError "NAME: line N: why" when it is damaged, or "NAME: a folder, not a replay

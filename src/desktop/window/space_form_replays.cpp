@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "desktop/dialogs/help_window.h"
+#include "desktop/files/replay_files.h"
 #include "desktop/window/keyboard_hook.h"
 #include "desktop/window/playfield_view.h"
 #include "desktop/window/space_form.h"
@@ -32,8 +33,10 @@ void TSpaceFrm::AddReplayMenuItems(QMenu* game) {
 }
 
 void TSpaceFrm::WatchReplayClick() {
-  const QString path =
-      QFileDialog::getOpenFileName(this, "Watch Replay", QDir::currentPath(), kReplayFilter);
+  // The last games played are offered first; replays/ and the rest are a folder away.
+  const QDir here = QDir::current();
+  const QString start = here.exists(kRecentFolder) ? here.filePath(kRecentFolder) : here.path();
+  const QString path = QFileDialog::getOpenFileName(this, "Watch Replay", start, kReplayFilter);
   if (!path.isEmpty()) WatchReplayFile(path);
 }
 

@@ -9,25 +9,13 @@
 #include <istream>
 #include <streambuf>
 
+#include "files/descriptor.h"
 #include "support/errors.h"
 
 namespace zumbra::game {
 namespace {
 
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using files::Descriptor;
 
 // The descriptor as a stream, a block at a time; a failed read ends the stream as bad.
 class DescriptorBuffer : public std::streambuf {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "files/descriptor.h"
 #include "sound/mci_error.h"
 
 namespace zumbra::sound {
@@ -15,20 +16,7 @@ namespace {
   throw EMCIDeviceError("Cannot open the media file " + path);
 }
 
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
+using files::Descriptor;
 
 // Reads to the end in blocks; false on a read error or once the file passes the limit.
 bool ReadToEnd(int fd, std::vector<std::uint8_t>& bytes) {

@@ -36,8 +36,9 @@ def served(directory):
         server.server_close()
 
 
-def chromium(width=1024, height=768):
-    """A fresh headless Chromium with its own profile; the caller quits it."""
+def chromium(width=1024, height=768, device_scale=None):
+    """A fresh headless Chromium with its own profile, at `device_scale` device pixels per CSS
+    pixel when given; the caller quits it."""
     profile = tempfile.mkdtemp(prefix="zumbra-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -46,6 +47,8 @@ def chromium(width=1024, height=768):
                  "--disable-sync", f"--user-data-dir={profile}",
                  f"--window-size={width},{height}", "--autoplay-policy=no-user-gesture-required"):
         options.add_argument(flag)
+    if device_scale is not None:
+        options.add_argument(f"--force-device-scale-factor={device_scale}")
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})

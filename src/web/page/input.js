@@ -2,7 +2,7 @@
 // to the keyboard hook first (auto-repeats included, each a key-down of its own); a key-up
 // reaches FormKeyUp only while no control holds the focus; the playfield takes moves and
 // presses without taking the focus. Under Pointer Lock the page keeps the cursor's x itself,
-// so the push back from the playfield's edges works as on the desktop.
+// so the push back from the playfield's edges works as on the desktop. A finger is touch.js's.
 import { WM_KEYDOWN } from "./core.js";
 
 const KEY_CODES = { Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 };
@@ -23,10 +23,13 @@ export class Input {
     this.taken = new Set();       // keys whose key-down the game took
     this.lockedX = 0;             // the cursor's playfield x while the pointer is locked
     this.captured = null;         // the pointer held by a press on the playfield
+    this.byTouch = false;         // the last press anywhere was a finger's: no hold to take
     window.addEventListener("keydown", (e) => this.keyDown(e), true);
     window.addEventListener("keyup", (e) => this.keyUp(e), true);
-    canvas.addEventListener("pointerdown", (e) => this.pointerDown(e));
-    canvas.addEventListener("pointermove", (e) => this.pointerMove(e));
+    window.addEventListener("pointerdown", (e) => { this.byTouch = e.pointerType === "touch"; }, true);
+    const mouse = (handler) => (e) => { if (e.pointerType !== "touch") handler(e); };
+    canvas.addEventListener("pointerdown", mouse((e) => this.pointerDown(e)));
+    canvas.addEventListener("pointermove", mouse((e) => this.pointerMove(e)));
     canvas.addEventListener("pointerup", (e) => this.pointerUp(e));
     canvas.addEventListener("mousedown", (e) => e.preventDefault());  // keeps the focus where it is
     canvas.addEventListener("contextmenu", (e) => e.preventDefault());
@@ -114,9 +117,10 @@ export class Input {
     this.captured = null;
   }
 
-  // The cursor hold: Pointer Lock where the browser grants it, starting where the can is.
+  // The cursor hold: Pointer Lock where the browser grants it, starting where the can is;
+  // a game started by a finger takes none, as touch leaves no cursor to stray.
   confine() {
-    if (this.locked()) return;
+    if (this.locked() || this.byTouch) return;
     this.lockedX = this.core.canX();
     try {
       const request = this.canvas.requestPointerLock();

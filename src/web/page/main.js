@@ -11,6 +11,7 @@ import { Layout } from "./layout.js";
 import { Menu } from "./menu.js";
 import { SoundSystem } from "./sound.js";
 import { TableStorage } from "./storage.js";
+import { TouchControls } from "./touch.js";
 import { PageTools } from "./page_tools.js";
 
 const $ = (id) => document.getElementById(id);
@@ -40,6 +41,8 @@ class Page {
     this.clock = new GameClock(() => this.tick());
     this.input = new Input(core, this.canvas, () => this.layout.scale, () => this.afterCall(),
                            (event) => this.shortcut(event));
+    this.touch = new TouchControls(core, this.canvas, () => this.layout.scale, () => this.afterCall(),
+                                   () => this.command("Pause"));
     this.highScores = new HighScoresDialog(core, this.storage, () => this.afterCall());
     this.help = new Help("zumbra-help.txt");
     this.tools = new PageTools(this);

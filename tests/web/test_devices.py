@@ -6,6 +6,8 @@ import os
 import sys
 import unittest
 
+from selenium.webdriver.common.action_chains import ActionChains
+
 sys.path.insert(0, os.path.dirname(__file__))
 from page_driver import PageCase, chromium, quit_chromium, wait_for  # noqa: E402
 
@@ -121,6 +123,16 @@ class NarrowWindowTest(DeviceCase):
                     self.assertTrue(self.inside_viewport(element_id), element_id)
                 # The window fills the width it was given.
                 self.assertGreater(self.rect("SpaceFrm")["width"], width - 4)
+
+    def test_the_mouse_places_the_can_where_it_points_on_a_zoomed_window(self):
+        self.emulate(500, 700, 1)
+        self.open("?seed=7")
+        scale = self.js("return zumbra.layout.scale")
+        self.assertLess(scale, 1)
+        canvas = self.driver.find_element("id", "imgSpace")
+        for x in (100, 450):
+            ActionChains(self.driver).move_to_element_with_offset(canvas, round((x - FIELD_W / 2) * scale), 0).perform()
+            wait_for(lambda: abs(self.js("return zumbra.core.canX()") - x) <= 2)
 
 
 class PhoneTest(DeviceCase):

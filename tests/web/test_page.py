@@ -129,7 +129,7 @@ class PageTest(PageCase):
     def test_the_playfield_grows_by_whole_factors(self):
         self.open()
         try:
-            for width, height, factor in ((1300, 1100, 2), (1900, 1500, 3), (700, 600, 1)):
+            for width, height, factor in ((1300, 1100, 2), (1900, 1500, 3), (700, 700, 1)):
                 self.driver.set_window_size(width, height)
                 wait_for(lambda: self.js("return zumbra.layout.scale") == factor)
                 self.assertEqual(self.canvas().size, {"width": 569 * factor, "height": 385 * factor})

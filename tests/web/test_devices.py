@@ -178,6 +178,8 @@ class PhoneTest(DeviceCase):
                 self.play_by_touch(width, height)
 
     def play_by_touch(self, width, height):
+        # Unzoomed: a phone shows a page wider than itself zoomed out.
+        self.assertEqual(self.js("return [innerWidth, innerHeight, visualViewport.scale]"), [width, height, 1])
         for element_id in ("MainMenu1", "pnlScore", "pnlLifeDisplay", "btnNew", "btnExit", "TouchPause"):
             self.assertTrue(self.inside_viewport(element_id), element_id)
         # Upright the window takes the width, held to the side the height.

@@ -52,10 +52,12 @@ export class Layout {
   }
 
   // The area left for the window once the page's buttons have their place, below it or,
-  // on a short landscape screen, beside it; a pixel is kept back for the nudge below.
+  // on a short landscape screen, beside it; a pixel is kept back for the nudge below. The
+  // page's own width, not the visible part of it, which a phone's zoom makes wider.
   available() {
     const tools = $("PageTools");
-    let width = window.innerWidth - 1, height = window.innerHeight - 1;
+    const page = document.documentElement;
+    let width = page.clientWidth - 1, height = page.clientHeight - 1;
     if (tools.hidden || getComputedStyle(tools).display === "none") return [width, height];
     if (getComputedStyle(document.body).flexDirection === "row") width -= tools.offsetWidth + TOOLS_GAP;
     else height -= tools.offsetHeight + TOOLS_GAP;

@@ -53,11 +53,14 @@ export class Layout {
 
   // The area left for the window once the page's buttons have their place, below it or,
   // on a short landscape screen, beside it; a pixel is kept back for the nudge below. The
-  // page's own width, not the visible part of it, which a phone's zoom makes wider.
+  // page's own width, not the visible part of it, which a phone's zoom makes wider, and
+  // without the scroll bars a window too big for the page has brought, which the fit removes.
   available() {
     const tools = $("PageTools");
     const page = document.documentElement;
+    page.style.overflow = "hidden";
     let width = page.clientWidth - 1, height = page.clientHeight - 1;
+    page.style.overflow = "";
     if (tools.hidden || getComputedStyle(tools).display === "none") return [width, height];
     if (getComputedStyle(document.body).flexDirection === "row") width -= tools.offsetWidth + TOOLS_GAP;
     else height -= tools.offsetHeight + TOOLS_GAP;

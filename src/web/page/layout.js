@@ -21,7 +21,8 @@ function largestFit(width, height) {
 
 // How the window is drawn in a `width` x `height` CSS pixel area at `ratio` device pixels per
 // CSS pixel: `zoom` for the whole window and `factor` for the playfield inside it, and
-// `devicePixels`, the device pixels per game pixel (whole, unless none fits).
+// `devicePixels`, the device pixels per game pixel (whole, but on a small screen where a
+// whole one would lose too much).
 export function fitWindow(width, height, ratio) {
   const fit = largestFit(width, height);
   const whole = Math.floor(fit * ratio + 1e-9);
@@ -34,8 +35,8 @@ export function fitWindow(width, height, ratio) {
 export class Layout {
   constructor(canvas) {
     this.canvas = canvas;
-    this.scale = 1;   // CSS pixels per game pixel, zoom included
-    this.fitted = fitWindow(WINDOW_W, WINDOW_H, 1);
+    this.scale = 1;      // CSS pixels per game pixel, zoom included
+    this.fitted = null;  // what fitWindow chose, for the tests and the curious
     window.addEventListener("resize", () => this.fit());
     document.addEventListener("fullscreenchange", () => this.fit());
     this.watchRatio();
@@ -70,8 +71,8 @@ export class Layout {
   fit() {
     document.body.classList.toggle("fullscreen", document.fullscreenElement !== null);
     const [width, height] = this.available();
-    const { zoom, factor, devicePixels } = fitWindow(width, height, window.devicePixelRatio || 1);
-    this.fitted = { zoom, factor, devicePixels };
+    this.fitted = fitWindow(width, height, window.devicePixelRatio || 1);
+    const { zoom, factor } = this.fitted;
     this.scale = zoom * factor;
     $("SpaceFrm").style.zoom = String(zoom);
     const grow = (v, base) => `${v + (factor - 1) * base}px`;

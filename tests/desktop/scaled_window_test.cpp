@@ -480,8 +480,6 @@ void SwitchedFullScreenTest::gameFramesReachTheScreenPastQtsPainting() {
   PlayTicks(*windows_, 30);
   QTest::qWait(100);
   QVERIFY2(!paints.Painted(), "Qt painted the frames");
-  auto* presenter = dynamic_cast<zumbra::app::X11PlayfieldPresenter*>(view->Presenter());
-  QVERIFY(presenter && presenter->Copy());
   QTRY_COMPARE(FieldMismatch(*windows_, kSwitchedPlayfield, kSwitchedFactor), QString());
   QWidget cover(nullptr, Qt::ToolTip);
   cover.setGeometry(

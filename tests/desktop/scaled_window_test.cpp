@@ -5,7 +5,8 @@
 // --fullscreen on a 1920 x 1080 screen the content is drawn at 2x in the middle of black; with a
 // fractional QT_SCALE_FACTOR of 1.5 every playfield pixel is a uniform 2 x 2 block; a 1x
 // window switched to full screen by F11 on a 1280 x 900 screen shows its content at 2x, centred,
-// goes on with its game, and F11 gives the window back where it was.
+// goes on with its game, its frames reach the screen as 2 x 2 blocks past Qt's painting (also
+// where a covering window goes away), and F11 gives the window back where it was.
 //
 // Qt fixes the scale when the application object is made, so each case is a run of its own:
 // the first argument names it (zoom3, fullscreen, scale1.5, switched, savedzoom4).
@@ -98,11 +99,10 @@ void Xdotool(const QStringList& arguments) {
   QCOMPARE(QProcess::execute("xdotool", arguments), 0);
 }
 
-// The first playfield pixel whose block on the screen is not its colour; empty when all are.
-QString FieldMismatch(Windows& windows) {
+// The first playfield pixel whose k x k block from origin on the screen is not its colour;
+// empty when all are.
+QString FieldMismatch(Windows& windows, QPoint origin, int k) {
   QGuiApplication::sync();
-  const int k = Factor(windows.space_frm.get());
-  const QPoint origin = NativePlayfieldOrigin(windows);
   const QImage screen = QGuiApplication::primaryScreen()
                             ->grabWindow(0)
                             .toImage()
@@ -119,6 +119,27 @@ QString FieldMismatch(Windows& windows) {
   }
   return {};
 }
+
+// The same where the window's own scale is all the magnification.
+QString FieldMismatch(Windows& windows) {
+  return FieldMismatch(windows, NativePlayfieldOrigin(windows), Factor(windows.space_frm.get()));
+}
+
+// Tells whether Qt painted a widget since it was last asked.
+class PaintWatch : public QObject {
+ public:
+  explicit PaintWatch(QWidget* watched) { watched->installEventFilter(this); }
+  bool Painted() { return std::exchange(painted_, false); }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    painted_ = painted_ || event->type() == QEvent::Paint;
+    return false;
+  }
+
+ private:
+  bool painted_ = false;
+};
 
 void PlayTicks(Windows& windows, int ticks) {
   for (int t = 0; t < ticks; ++t) windows.space_frm->Driver().Tick();
@@ -339,6 +360,7 @@ class SwitchedFullScreenTest : public QObject {
   void f11GivesTheWindowBackWithTheGameGoingOn();
   void theFocusedButtonKeepsTheFocusBothWays();
   void menusOpenFromTheKeyboard();
+  void gameFramesReachTheScreenPastQtsPainting();
 
  private:
   void SwitchToFullScreen();
@@ -444,6 +466,29 @@ void SwitchedFullScreenTest::theFocusedButtonKeepsTheFocusBothWays() {
   Xdotool({"key", "F11"});
   QTRY_VERIFY(!windows_->space_frm->Modes().FullScreen());
   QTRY_VERIFY(btnNew->hasFocus());
+}
+
+// In the scene too the server draws the game's pixels k times as large where the playfield
+// lies, and Qt paints none of the frames; a window that covered the playfield and goes away
+// leaves the frame as it is now.
+void SwitchedFullScreenTest::gameFramesReachTheScreenPastQtsPainting() {
+  // Inside the scene the playfield is no longer found among the window's children.
+  auto* view = windows_->find<zumbra::app::PlayfieldView>("imgSpace");
+  StartGameAndTick(*windows_, 10);
+  SwitchToFullScreen();
+  PaintWatch paints(view);
+  PlayTicks(*windows_, 30);
+  QTest::qWait(100);
+  QVERIFY2(!paints.Painted(), "Qt painted the frames");
+  QTRY_COMPARE(FieldMismatch(*windows_, kSwitchedPlayfield, kSwitchedFactor), QString());
+  QWidget cover(nullptr, Qt::ToolTip);
+  cover.setGeometry(
+      QRect(kSwitchedPlayfield, QSize(kPlayfieldWidth, kPlayfieldHeight) * kSwitchedFactor));
+  cover.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&cover));
+  PlayTicks(*windows_, 20);
+  cover.hide();
+  QTRY_COMPARE(FieldMismatch(*windows_, kSwitchedPlayfield, kSwitchedFactor), QString());
 }
 
 class FractionalScaleTest : public QObject {

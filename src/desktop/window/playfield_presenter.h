@@ -16,8 +16,8 @@ namespace zumbra::app {
 class PlayfieldPresenter {
  public:
   virtual ~PlayfieldPresenter() = default;
-  // Whether view's place on the screen can be drawn now: its window is shown and is a window
-  // of its own, not a widget drawn into a scene.
+  // Whether view's place on the screen can be drawn now: its window is shown, and where it
+  // is drawn into a scene, that scene is shown magnified by a whole factor.
   virtual bool CanPresent(const QWidget& view) = 0;
   // Draws the region's pixels of the surface (both in playfield pixels) where view shows
   // them, as large as the window's scale makes them. view is repainted whole when parts of

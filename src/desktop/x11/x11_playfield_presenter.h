@@ -6,6 +6,7 @@
 #include <QPointer>
 
 #include <memory>
+#include <optional>
 
 #include "desktop/window/playfield_presenter.h"
 #include "desktop/x11/x11_playfield_copy.h"
@@ -35,7 +36,18 @@ class X11PlayfieldPresenter : public QObject, public PlayfieldPresenter {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Where a view's playfield lies on the screen: the native window drawn into, the
+  // playfield's corner in it and the screen pixels per playfield pixel.
+  struct Place {
+    QWidget* host;
+    QPoint origin;
+    int scale;
+  };
+
   X11PlayfieldPresenter(xcb_connection_t* xcb, std::shared_ptr<const X11SharedPixels> shared);
+  // Where view is drawn, unless it is hidden, in an unshown window or in a scene shown other
+  // than by one view magnifying it by a whole factor.
+  static std::optional<Place> PlaceOf(const QWidget& view);
   // The copy for host's window and the surface, or nullptr where that window cannot take one.
   X11PlayfieldCopy* CopyFor(QWidget& host, const gfx::Surface& surface);
   void WatchExposures(QWindow* window);

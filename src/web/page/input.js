@@ -2,7 +2,9 @@
 // to the keyboard hook first (auto-repeats included, each a key-down of its own); a key-up
 // reaches FormKeyUp only while no control holds the focus; the playfield takes moves and
 // presses without taking the focus. Under Pointer Lock the page keeps the cursor's x itself,
-// so the push back from the playfield's edges works as on the desktop.
+// so the push back from the playfield's edges works as on the desktop. The lock is let go
+// while a menu or a box is open, so the mouse can reach them, and taken again when the
+// player clicks the playfield.
 import { WM_KEYDOWN } from "./core.js";
 
 const KEY_CODES = { Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 };
@@ -14,15 +16,18 @@ export function virtualKey(event) {
 }
 
 export class Input {
-  constructor(core, canvas, scale, afterCall, shortcuts) {
+  constructor(core, canvas, scale, afterCall, shortcuts, blocked) {
     this.core = core;
     this.canvas = canvas;
     this.scale = scale;           // () => the playfield's current whole factor
     this.afterCall = afterCall;   // runs the host calls a handler queued
     this.shortcuts = shortcuts;   // key -> action, for the menu shortcuts
+    this.blocked = blocked;       // () => a menu or a box is open
     this.taken = new Set();       // keys whose key-down the game took
     this.lockedX = 0;             // the cursor's playfield x while the pointer is locked
     this.captured = null;         // the pointer held by a press on the playfield
+    this.held = false;            // the game holds the cursor (between confine and release)
+    this.lettingGo = false;       // the page, not the player, is ending the lock
     window.addEventListener("keydown", (e) => this.keyDown(e), true);
     window.addEventListener("keyup", (e) => this.keyUp(e), true);
     canvas.addEventListener("pointerdown", (e) => this.pointerDown(e));
@@ -94,6 +99,7 @@ export class Input {
   }
 
   pointerDown(event) {
+    if (this.held && !this.locked() && !this.blocked()) this.requestLock();
     if (!this.locked()) {
       this.canvas.setPointerCapture(event.pointerId);
       this.captured = event.pointerId;
@@ -115,8 +121,14 @@ export class Input {
   }
 
   // The cursor hold: Pointer Lock where the browser grants it, starting where the can is.
+  // With a menu or a box open it waits for the player's next click on the playfield.
   confine() {
-    if (this.locked()) return;
+    this.held = true;
+    if (this.locked() || this.blocked()) return;
+    this.requestLock();
+  }
+
+  requestLock() {
     this.lockedX = this.core.canX();
     try {
       const request = this.canvas.requestPointerLock();
@@ -125,6 +137,21 @@ export class Input {
   }
 
   release() {
+    this.held = false;
     if (this.locked()) document.exitPointerLock();
+  }
+
+  // A menu or a box opened: the lock goes, the hold stays, and the game is not paused.
+  letGo() {
+    if (!this.locked()) return;
+    this.lettingGo = true;
+    document.exitPointerLock();
+  }
+
+  // True once for the lock's end that letGo asked for.
+  letGoByPage() {
+    const byPage = this.lettingGo;
+    this.lettingGo = false;
+    return byPage;
   }
 }

@@ -4,7 +4,7 @@
 // items and menus, Escape closes it.
 const $ = (id) => document.getElementById(id);
 
-const CHECK_ITEMS = ["Sound", "Music"];
+const CHECK_ITEMS = ["Pause", "Sound", "Music"];
 
 export class Menu {
   constructor(run) {

@@ -98,9 +98,11 @@ export class Input {
     }
   }
 
+  // A press while the hold waits takes the lock back (a capture then would cancel it).
   pointerDown(event) {
-    if (this.held && !this.locked() && !this.blocked()) this.requestLock();
-    if (!this.locked()) {
+    if (this.held && !this.locked() && !this.blocked()) {
+      this.requestLock();
+    } else if (!this.locked()) {
       this.canvas.setPointerCapture(event.pointerId);
       this.captured = event.pointerId;
       this.lockedX = this.playfieldX(event);
@@ -146,6 +148,11 @@ export class Input {
     if (!this.locked()) return;
     this.lettingGo = true;
     document.exitPointerLock();
+  }
+
+  // A lock asked for before a menu or a box opened may come after it: let go of it then.
+  lockTaken() {
+    if (this.blocked()) this.letGo();
   }
 
   // True once for the lock's end that letGo asked for.

@@ -158,7 +158,11 @@ class Page {
   // Escape, which the browser keeps for itself, ends the hold: the game pauses. A menu or a
   // box the page let go of the lock for does not.
   pointerLockChanged() {
-    if (document.pointerLockElement === this.canvas || this.input.letGoByPage()) return;
+    if (document.pointerLockElement === this.canvas) {
+      this.input.lockTaken();
+      return;
+    }
+    if (this.input.letGoByPage()) return;
     if (this.core.timerEnabled() && !this.menu.isChecked("Pause")) this.command("Pause");
   }
 

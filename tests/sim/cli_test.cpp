@@ -157,6 +157,22 @@ TEST_F(SimCli, APngThatCannotBeCreatedIsARefusedArgument) {
   EXPECT_NE(res.err.find("folder.png"), std::string::npos) << res.err;
 }
 
+// A replay is checked, never drawn or changed: an option beside it would be ignored, so the
+// line is refused before the replay is read and nothing is written.
+TEST_F(SimCli, OptionsBesideAReplayAreRefused) {
+  const fs::path replay = fs::path(ZUMBRA_REPLAY_DIR) / "window_game.zrp";
+  for (const std::string extra : {"--png 100:" + (dir / "x.png").string(), std::string("--ticks 5"),
+                                  std::string("--bench 10")}) {
+    SCOPED_TRACE(extra);
+    const Result res = Sim("--replay " + replay.string() + " " + extra);
+    EXPECT_EQ(res.status, 2);
+    const std::string flag = extra.substr(0, extra.find(' '));
+    EXPECT_NE(res.err.find("--replay takes no other option"), std::string::npos) << res.err;
+    EXPECT_NE(res.err.find(flag), std::string::npos) << res.err;
+    EXPECT_FALSE(fs::exists(dir / "x.png"));
+  }
+}
+
 TEST_F(SimCli, TicksAreRefusedAboveTheStatedLimit) {
   for (const char* ticks : {"1000001", "9223372036854775807", "99999999999999999999"}) {
     SCOPED_TRACE(ticks);

@@ -217,10 +217,15 @@ class PageTest(PageCase):
         table = b"Ann\r\nBob\r\nC\r\nD\r\nE\r\nF\r\n900\r\n800\r\n700\r\n600\r\n500\r\n400\r\n\r\n"
         self.import_table(table)
         self.assertEqual(self.js("return localStorage.getItem('zumbra/zuhigh.dat')"), table.decode())
+        done = self.driver.find_element(By.ID, "MessageBox")
+        wait_for(lambda: done.get_attribute("open") is not None)
+        self.assertIn("was imported: it is now the high-score table.", done.text)
+        done.find_element(By.CLASS_NAME, "ok").click()
         self.import_table(b"Ann\nBob\nC\nD\nE\nF\n900\n8OO\n700\n600\n500\n400\n")
         box = self.driver.find_element(By.ID, "ErrorBox")
         wait_for(lambda: box.get_attribute("open") is not None)
-        self.assertIn("'8OO' is not a valid integer value.", box.text)
+        self.assertIn("was not imported: line 8: '8OO' is not a valid integer value. The table is kept.",
+                      box.text)
         box.find_element(By.CLASS_NAME, "ok").click()
         self.assertEqual(self.js("return localStorage.getItem('zumbra/zuhigh.dat')"), table.decode())
         self.js("zumbra.command('High')")

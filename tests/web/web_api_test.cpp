@@ -27,6 +27,11 @@ const char* zb_error_text();
 int zb_watch(const char*, int);
 int zb_watching();
 int zb_scores_import(const char*, int);
+int zb_scores_prepare(int);
+const char* zb_scores_label(int);
+int zb_app_message(int, int);
+int zb_timer_enabled();
+void zb_close();
 const char* zb_refusal_text();
 }
 
@@ -182,8 +187,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ImportCase{"a table with LF breaks", "N\nN\nN\nN\nN\nN\n9\n8\n7\n6\n5\n4\n", nullptr},
         ImportCase{"a score that is no number", "N\nN\nN\nN\nN\nN\n9\n8\nseven\n6\n5\n4\n",
-                   "'seven' is not a valid integer value"},
-        ImportCase{"too few lines", "N\nN\n", "'' is not a valid integer value"},
+                   "line 9: 'seven' is not a valid integer value"},
+        ImportCase{"an empty score line", "N\nN\nN\nN\nN\nN\n9\n8\n7\n6\n\n4\n",
+                   "line 11: '' is not a valid integer value"},
+        ImportCase{"too few lines", "N\nN\n",
+                   "line 7: the file ends before it, and a table has 12 lines"},
         ImportCase{"too big", std::string(32759, 'a'), "Text greater than 32K"}),
     [](const auto& info) {
       std::string name = info.param.what;
@@ -243,7 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
                    FileText(ZUMBRA_WINDOW_REPLAY), nullptr},
         HandInCase{"a table with a bad score", zb_scores_import,
                    "N\nN\nN\nN\nN\nN\n9\n8\nseven\n6\n5\n4\n",
-                   "'seven' is not a valid integer value."},
+                   "line 9: 'seven' is not a valid integer value."},
         HandInCase{"a table too big", zb_scores_import, std::string(32759, 'a'), "Text greater"},
         HandInCase{"a table", zb_scores_import, kTable, nullptr}),
     [](const auto& info) {
@@ -251,6 +259,62 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+// Exit ends the game's clock for good: no key afterwards turns it back on.
+TEST(PageExit, StopsTheTimerAsTheWindowDoes) {
+  ScopedWorkDir dir;
+  zb_start(0, 9);
+  zb_new_game();
+  zb_tick();
+  ASSERT_EQ(zb_timer_enabled(), 1);
+  zb_close();
+  EXPECT_EQ(zb_timer_enabled(), 0);
+  for (const int key : {32, 37, 39}) zb_app_message(game::WM_KEYDOWN, key);
+  EXPECT_EQ(zb_timer_enabled(), 0);
+}
+
+// Names reach the page as valid UTF-8 whatever the table holds: an 8-bit name keeps its
+// letters and shows U+FFFD for each byte that is no UTF-8, never reading past its end.
+struct Utf8Case {
+  const char* what;
+  std::string bytes;
+  std::string shown;
+};
+void PrintTo(const Utf8Case& c, std::ostream* os) { *os << c.what; }
+
+class PageNames : public ::testing::TestWithParam<Utf8Case> {};
+
+TEST_P(PageNames, ShowEachByteThatIsNotUtf8AsAReplacement) {
+  EXPECT_EQ(ShownAsUtf8(GetParam().bytes), GetParam().shown);
+}
+
+const std::string kFffd = "\xEF\xBF\xBD";
+INSTANTIATE_TEST_SUITE_P(
+    Bytes, PageNames,
+    ::testing::Values(
+        Utf8Case{"ascii", "Queen", "Queen"},
+        Utf8Case{"utf8 kept", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D",
+                 "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x90\x9D"},
+        Utf8Case{"latin1 at the end", "caf\xE9", "caf" + kFffd},
+        Utf8Case{"latin1 inside", "ol\xE9 \xE0 vous", "ol" + kFffd + " " + kFffd + " vous"},
+        Utf8Case{"two 8 bit bytes", "\xE9\xE8", kFffd + kFffd},
+        Utf8Case{"a cut sequence", "\xE2\x82", kFffd + kFffd},
+        Utf8Case{"overlong", "\xC0\xAF", kFffd + kFffd},
+        Utf8Case{"surrogate", "\xED\xA0\x80", kFffd + kFffd + kFffd},
+        Utf8Case{"past U 10FFFF", "\xF4\x90\x80\x80", kFffd + kFffd + kFffd + kFffd}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+      return name;
+    });
+
+TEST(PageNames, ALabelFromAnOldTableReachesThePageDecoded) {
+  ScopedWorkDir dir;
+  WriteBytes("zuhigh.dat", "caf\xE9\r\nB\r\nC\r\nD\r\nE\r\nF\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n");
+  zb_start(0, 9);
+  zb_scores_prepare(0);
+  EXPECT_EQ(std::string(zb_scores_label(0)), "caf" + kFffd);
+}
 
 TEST(PageFrame, PixelsReachTheCanvasAsRgbaBytes) {
   PageSession session(1);

@@ -7,6 +7,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "art_export.h"
 #include "bench_run.h"
@@ -23,7 +24,7 @@ using zumbra::sim::RunOptions;
 constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
-    "       zumbra-sim --replay FILE.zrp\n"
+    "       zumbra-sim --replay FILE.zrp          (no other option)\n"
     "       zumbra-sim --bench N [--seed N]\n"
     "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n"
     "--ticks takes 0 to 1000000 timer periods (without it the run also stops there).\n"
@@ -76,7 +77,19 @@ struct Command {
   std::string export_art_dir;
   std::string contact_sheet;
   std::string replay_file;
+  std::vector<std::string> given;  // the options on the line, in order
 };
+
+// A replay carries its own seed, size and input, and is checked, not drawn: any other option
+// with it would be silently ignored, so it is refused.
+void RefuseOptionsBesideReplay(const Command& cmd) {
+  if (cmd.replay_file.empty()) return;
+  std::string others;
+  for (const std::string& flag : cmd.given) {
+    if (flag != "--replay") others += (others.empty() ? "" : ", ") + flag;
+  }
+  if (!others.empty()) throw UsageError{"--replay takes no other option, not " + others};
+}
 
 Command Parse(int argc, char** argv) {
   Command cmd;
@@ -90,6 +103,7 @@ Command Parse(int argc, char** argv) {
     }
     if (i + 1 >= argc) throw UsageError{flag + " needs a value"};
     const char* value = argv[++i];
+    cmd.given.push_back(flag);
     if (flag == "--seed") {
       cmd.run.seed = static_cast<std::uint64_t>(Number(flag, value, 0, INT64_MAX));
     } else if (flag == "--width") {
@@ -118,6 +132,7 @@ Command Parse(int argc, char** argv) {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
     }
   }
+  RefuseOptionsBesideReplay(cmd);
   return cmd;
 }
 

@@ -97,9 +97,12 @@ ZB_EXPORT void zb_mouse_down() {
 ZB_EXPORT void zb_pause_click() {
   Guarded([] { Driver().Pause(); });
 }
-// Exit: a game still running keeps its replay.
+// Exit: the timer stops, as the window's does, and a game still running keeps its replay.
 ZB_EXPORT void zb_close() {
-  Guarded([] { Driver().EndRecording(); });
+  Guarded([] {
+    session->host.SetTimerEnabled(false);
+    Driver().EndRecording();
+  });
 }
 
 // The largest files the page hands in, so it can refuse bigger ones before copying them.
@@ -219,7 +222,7 @@ ZB_EXPORT int zb_scores_prepare(int entering) {
   });
 }
 ZB_EXPORT const char* zb_scores_label(int index) {
-  text_out = session->high_scores.Label(index);
+  text_out = zumbra::web::ShownAsUtf8(session->high_scores.Label(index));
   return text_out.c_str();
 }
 ZB_EXPORT void zb_scores_clear() {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <string>
 
 #include "scores/name_line.h"
 #include "scores/placement.h"
@@ -23,7 +24,55 @@ void WriteBytes(const char* name, std::string_view bytes) {
   }
 }
 
+// The score on line `index` of an imported table, its reason naming the line (counted from 1):
+// a table too short reads as empty lines, which the player could not tell from the reason.
+void CheckScoreLine(const scores::HighScoreList& list, int index) {
+  const std::string line = "line " + std::to_string(index + 1) + ": ";
+  if (index >= list.LineCount()) {
+    throw EConvertError(line + "the file ends before it, and a table has " +
+                        std::to_string(scores::kLastScoreLine + 1) + " lines");
+  }
+  try {
+    scores::ScoreFromText(list.Lines(index));
+  } catch (const EConvertError& error) {
+    throw EConvertError(line + error.what());
+  }
+}
+
+// Length of the well-formed UTF-8 sequence at the start of `bytes`, or 0 when there is none:
+// overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+std::size_t WellFormedLength(std::string_view bytes) {
+  const auto at = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char lead = at(0);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4;
+  if (length == 0 || bytes.size() < length) return 0;
+  if (lead == 0xE0) low = 0xA0;
+  if (lead == 0xED) high = 0x9F;
+  if (lead == 0xF0) low = 0x90;
+  if (lead == 0xF4) high = 0x8F;
+  if (at(1) < low || at(1) > high) return 0;
+  for (std::size_t i = 2; i < length; ++i) {
+    if ((at(i) & 0xC0) != 0x80) return 0;
+  }
+  return length;
+}
+
 }  // namespace
+
+std::string ShownAsUtf8(std::string_view bytes) {
+  std::string shown;
+  while (!bytes.empty()) {
+    const std::size_t length = WellFormedLength(bytes);
+    shown += length == 0 ? std::string_view("\xEF\xBF\xBD") : bytes.substr(0, length);
+    bytes.remove_prefix(length == 0 ? 1 : length);
+  }
+  return shown;
+}
 
 bool PageHighScores::Qualifies(std::int32_t score) {
   using scores::kHighScoreFileName;
@@ -71,7 +120,7 @@ void PageHighScores::Import(std::string_view bytes) {
     scores::HighScoreList list;
     list.LoadFromFile(kImportName);
     for (int i = scores::kFirstScoreLine; i <= scores::kLastScoreLine; ++i) {
-      scores::ScoreFromText(list.Lines(i));
+      CheckScoreLine(list, i);
     }
   } catch (...) {
     std::remove(kImportName);

@@ -13,6 +13,10 @@
 
 namespace zumbra::web {
 
+// `bytes` as valid UTF-8 for the page to show: each byte that is not part of a well-formed
+// sequence (a name from an older 8-bit table) becomes U+FFFD, as the window decodes it.
+std::string ShownAsUtf8(std::string_view bytes);
+
 class PageHighScores : public HighScoreCheck {
  public:
   static constexpr int kLabelCount = 12;  // six names, then six scores

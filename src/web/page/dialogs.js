@@ -11,6 +11,24 @@ export function anyDialogOpen() {
   return document.querySelector("dialog[open]") !== null;
 }
 
+// The box in front: the last one opened.
+function frontDialog() {
+  const open = document.querySelectorAll("dialog[open]");
+  return open.length > 0 ? open[open.length - 1] : null;
+}
+
+const openListeners = [];
+// `listener` runs each time a box opens (the page lets go of the cursor hold then).
+export function onDialogOpen(listener) {
+  openListeners.push(listener);
+}
+
+// Every box opens here, so the page hears of each one.
+export function openModal(dialog) {
+  dialog.showModal();
+  for (const listener of openListeners) listener(dialog);
+}
+
 // Shows a dialog modally until one of its buttons of class "ok" (or Escape) closes it.
 export function showModal(dialog) {
   return new Promise((resolve) => {
@@ -19,10 +37,41 @@ export function showModal(dialog) {
       resolve();
     };
     dialog.addEventListener("close", done);
-    dialog.showModal();
+    openModal(dialog);
     const ok = dialog.querySelector(".ok");
     if (ok) ok.focus();
   });
+}
+
+const CONTROLS = "button, input, a[href], textarea, select";
+
+// A click beside a box's controls (on its frame, its text or the backdrop) leaves the focus on
+// the box's button, so Enter still presses it: players go on clicking at game over.
+function keepFocusInBoxes() {
+  document.addEventListener("mousedown", (event) => {
+    const front = frontDialog();
+    const control = event.target.closest?.(CONTROLS);
+    if (front && !(control && front.contains(control))) event.preventDefault();
+  }, true);
+  document.addEventListener("focusout", (event) => {
+    const front = frontDialog();
+    if (!front || !front.contains(event.target)) return;
+    if (event.relatedTarget && front.contains(event.relatedTarget)) return;
+    queueMicrotask(() => {
+      if (front.open && !front.contains(document.activeElement)) event.target.focus();
+    });
+  });
+}
+
+// Each box is a modal dialog named by its caption, for assistive technology.
+function labelDialogs() {
+  for (const dialog of document.querySelectorAll("dialog")) {
+    const caption = dialog.querySelector(".caption");
+    caption.id = `${dialog.id}Caption`;
+    dialog.setAttribute("role", "dialog");
+    dialog.setAttribute("aria-modal", "true");
+    dialog.setAttribute("aria-labelledby", caption.id);
+  }
 }
 
 function wireOkButtons() {
@@ -114,3 +163,5 @@ export class Help {
 }
 
 wireOkButtons();
+keepFocusInBoxes();
+labelDialogs();

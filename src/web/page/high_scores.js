@@ -1,6 +1,8 @@
 // The high-score dialog over the core's table: the preparation when it opens, Clear on the
 // labels, OK saving them (and the typed name in a new row) to the stored file, Cancel and
 // Escape changing nothing.
+import { openModal } from "./dialogs.js";
+
 const $ = (id) => document.getElementById(id);
 const EDIT_START_TOP = 16;
 const ROW_STEP = 24;
@@ -64,7 +66,7 @@ export class HighScoresDialog {
     this.edit.hidden = true;
     this.edit.value = "";
     const closed = new Promise((resolve) => this.dialog.addEventListener("close", resolve, { once: true }));
-    this.dialog.showModal();
+    openModal(this.dialog);
     const line = this.core.scoresPrepare(entering);
     this.showLabels();
     this.drain();

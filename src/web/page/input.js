@@ -3,6 +3,8 @@
 // reaches FormKeyUp only while no control holds the focus; the playfield takes moves and
 // presses without taking the focus. Under Pointer Lock the page keeps the cursor's x itself,
 // so the push back from the playfield's edges works as on the desktop. A finger is touch.js's.
+// The lock is let go while a menu or a box is open, so the mouse can reach them, and taken
+// again when the player clicks the playfield.
 import { WM_KEYDOWN } from "./core.js";
 
 const KEY_CODES = { Space: 32, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39, ArrowDown: 40 };
@@ -14,16 +16,19 @@ export function virtualKey(event) {
 }
 
 export class Input {
-  constructor(core, canvas, scale, afterCall, shortcuts) {
+  constructor(core, canvas, scale, afterCall, shortcuts, blocked) {
     this.core = core;
     this.canvas = canvas;
     this.scale = scale;           // () => the playfield's current whole factor
     this.afterCall = afterCall;   // runs the host calls a handler queued
     this.shortcuts = shortcuts;   // key -> action, for the menu shortcuts
+    this.blocked = blocked;       // () => a menu or a box is open
     this.taken = new Set();       // keys whose key-down the game took
     this.lockedX = 0;             // the cursor's playfield x while the pointer is locked
     this.captured = null;         // the pointer held by a press on the playfield
     this.byTouch = false;         // the last press anywhere was a finger's: no hold to take
+    this.held = false;            // the game holds the cursor (between confine and release)
+    this.lettingGo = false;       // the page, not the player, is ending the lock
     window.addEventListener("keydown", (e) => this.keyDown(e), true);
     window.addEventListener("keyup", (e) => this.keyUp(e), true);
     window.addEventListener("pointerdown", (e) => { this.byTouch = e.pointerType === "touch"; }, true);
@@ -96,8 +101,11 @@ export class Input {
     }
   }
 
+  // A press while the hold waits takes the lock back (a capture then would cancel it).
   pointerDown(event) {
-    if (!this.locked()) {
+    if (this.held && !this.locked() && !this.blocked()) {
+      this.requestLock();
+    } else if (!this.locked()) {
       this.canvas.setPointerCapture(event.pointerId);
       this.captured = event.pointerId;
       this.lockedX = this.playfieldX(event);
@@ -118,9 +126,15 @@ export class Input {
   }
 
   // The cursor hold: Pointer Lock where the browser grants it, starting where the can is;
-  // a game started by a finger takes none, as touch leaves no cursor to stray.
+  // a game started by a finger takes none, as touch leaves no cursor to stray. With a menu or
+  // a box open it waits for the player's next click on the playfield.
   confine() {
-    if (this.locked() || this.byTouch) return;
+    this.held = true;
+    if (this.locked() || this.blocked() || this.byTouch) return;
+    this.requestLock();
+  }
+
+  requestLock() {
     this.lockedX = this.core.canX();
     try {
       const request = this.canvas.requestPointerLock();
@@ -129,6 +143,26 @@ export class Input {
   }
 
   release() {
+    this.held = false;
     if (this.locked()) document.exitPointerLock();
+  }
+
+  // A menu or a box opened: the lock goes, the hold stays, and the game is not paused.
+  letGo() {
+    if (!this.locked()) return;
+    this.lettingGo = true;
+    document.exitPointerLock();
+  }
+
+  // A lock asked for before a menu or a box opened may come after it: let go of it then.
+  lockTaken() {
+    if (this.blocked()) this.letGo();
+  }
+
+  // True once for the lock's end that letGo asked for.
+  letGoByPage() {
+    const byPage = this.lettingGo;
+    this.lettingGo = false;
+    return byPage;
   }
 }

@@ -3,7 +3,7 @@
 // that opens a box holds back the calls after it until the box is closed, as the window's
 // modal boxes do.
 import { CoreFault, HostCall, loadCore } from "./core.js";
-import { anyDialogOpen, Help, reportError, showAbout, showError, showMessage } from "./dialogs.js";
+import { anyDialogOpen, Help, onDialogOpen, reportError, showAbout, showError, showMessage } from "./dialogs.js";
 import { GameClock } from "./game_clock.js";
 import { HighScoresDialog } from "./high_scores.js";
 import { Input } from "./input.js";
@@ -40,7 +40,10 @@ class Page {
     this.layout = new Layout(this.canvas);
     this.clock = new GameClock(() => this.tick());
     this.input = new Input(core, this.canvas, () => this.layout.scale, () => this.afterCall(),
-                           (event) => this.shortcut(event));
+                           (event) => this.shortcut(event),
+                           () => anyDialogOpen() || this.menu.openMenu() !== null);
+    this.menu.onOpen = () => this.input.letGo();
+    onDialogOpen(() => this.input.letGo());
     this.touch = new TouchControls(core, this.canvas, () => this.layout.scale, () => this.afterCall(),
                                    () => this.command("Pause"));
     this.highScores = new HighScoresDialog(core, this.storage, () => this.afterCall());
@@ -76,7 +79,7 @@ class Page {
     this.core.presentTo(this.context);
     $("pnlScore").textContent = this.core.scoreCaption();
     $("ReplayOverlay").hidden = !this.core.watching();
-    this.clock.setEnabled(this.core.timerEnabled());
+    this.clock.setEnabled(!this.closed && this.core.timerEnabled());
     this.pending.push(...this.core.takeCalls());
     if (!this.busy) this.runPending();
   }
@@ -98,6 +101,7 @@ class Page {
     switch (call) {
       case HostCall.ShowCanIcons:
         for (let i = 1; i <= 5; ++i) $(`Life${i}`).hidden = i > argument;
+        $("CanCount").textContent = `${argument} ${argument === 1 ? "can" : "cans"} left`;
         break;
       case HostCall.SetTimerEnabled: break;  // the clock follows the core's own flag
       case HostCall.SetPauseChecked: this.menu.setChecked("Pause", argument !== 0); break;
@@ -154,14 +158,20 @@ class Page {
     }
   }
 
-  // Escape, which the browser keeps for itself, ends the hold: the game pauses.
+  // Escape, which the browser keeps for itself, ends the hold: the game pauses. A menu or a
+  // box the page let go of the lock for does not.
   pointerLockChanged() {
-    if (document.pointerLockElement === this.canvas) return;
+    if (document.pointerLockElement === this.canvas) {
+      this.input.lockTaken();
+      return;
+    }
+    if (this.input.letGoByPage()) return;
     if (this.core.timerEnabled() && !this.menu.isChecked("Pause")) this.command("Pause");
   }
 
-  // A hidden page pauses and waits for the player to resume.
+  // A hidden page pauses and waits for the player to resume, and is silent until it is back.
   visibilityChanged() {
+    this.sound.pageHidden(document.hidden);
     if (document.hidden && this.core.timerEnabled() && !this.menu.isChecked("Pause")) this.command("Pause");
   }
 

@@ -2,7 +2,7 @@
 // file or imported from one, the last game's replay downloaded, and a replay opened, dropped
 // on the page or named by ?replay=URL watched. A file is checked against the core's limits
 // before any of it is copied in, and a refusal names the file and says nothing changed.
-import { reportError, showError, showMessage } from "./dialogs.js";
+import { showError, showMessage } from "./dialogs.js";
 
 const $ = (id) => document.getElementById(id);
 
@@ -90,18 +90,23 @@ export class PageTools {
     this.watch(new Uint8Array(await file.arrayBuffer()), file.name);
   }
 
-  // ?replay=URL: fetched relative to the page, then watched.
+  // ?replay=URL: fetched relative to the page, then watched. A fetch that fails names the
+  // whole address and what went wrong.
   async watchFromQuery() {
     const url = new URLSearchParams(location.search).get("replay");
     if (url === null) return;
     const name = url.split("/").pop();
+    const address = new URL(url, location.href).href;
     let bytes;
     try {
       const response = await fetch(url);
-      if (!response.ok) throw new Error(`Cannot open file ${url}`);
+      if (!response.ok) {
+        notWatched(address, `the server answered ${response.status} ${response.statusText}`.trimEnd() + ".");
+        return;
+      }
       bytes = await bodyAtMost(response, this.page.core.maxReplayBytes());
     } catch (error) {
-      reportError(error);
+      notWatched(address, `it could not be fetched ("${error.message}": the server did not answer, or did not allow it).`);
       return;
     }
     if (bytes === null) notWatched(name, tooBig("a replay", this.page.core.maxReplayBytes()));
@@ -140,7 +145,11 @@ export class PageTools {
       return;
     }
     const refused = this.page.core.scoresImport(new Uint8Array(await file.arrayBuffer()));
-    if (refused === null) this.page.storage.persist();
-    else notImported(file.name, refused);
+    if (refused === null) {
+      this.page.storage.persist();
+      showMessage(`${file.name} was imported: it is now the high-score table.`);
+    } else {
+      notImported(file.name, refused);
+    }
   }
 }

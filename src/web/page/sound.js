@@ -118,6 +118,14 @@ export class SoundSystem {
     if (!music && this.available) this.music.stop();
   }
 
+  // A hidden page is silent: its audio is suspended where it is, and goes on from there
+  // (the music too, when it was playing) once the page is shown again.
+  pageHidden(hidden) {
+    if (this.context === null || !this.available) return;
+    const change = hidden ? this.context.suspend() : this.context.resume();
+    change.catch(() => {});
+  }
+
   // Exit: no report from the closes.
   closeAll() {
     this.spray.setNotify(false);

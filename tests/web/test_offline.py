@@ -89,6 +89,20 @@ class OfflineTest(unittest.TestCase):
     def fetch_text(self, address):
         return self.driver.execute_async_script(FETCH_TEXT, address)
 
+    def come_back_to_one_cache_other_than(self, old):
+        """Closes the page and opens it again: the waiting worker takes over in the moment
+        after the old one's last page has gone, and a page opened before that is the old
+        worker's again. The cache names once only a new one is left, else None."""
+        page = self.driver.current_window_handle
+        self.driver.switch_to.new_window("tab")
+        again = self.driver.current_window_handle
+        self.driver.switch_to.window(page)
+        self.driver.close()
+        self.driver.switch_to.window(again)
+        self.visit()
+        names = self.caches()
+        return names if len(names) == 1 and names != [old] else None
+
     def rebuild_with_new_help(self):
         """What a new build does to the site: a file changes and the worker is stamped anew."""
         with open(os.path.join(self.root, "zumbra-help.txt"), "a", encoding="utf-8") as f:
@@ -112,13 +126,11 @@ class OfflineTest(unittest.TestCase):
         self.visit()
         [old] = wait_for(lambda: self.caches())
         self.rebuild_with_new_help()
-        # The new worker is found on the next visit and takes over once the old page is gone.
+        # The new worker is found on the next visit and waits while a page of the old is open.
         self.visit()
         wait_for(lambda: self.driver.execute_async_script(NEW_WORKER_WAITING), timeout=20)
-        self.driver.get("about:blank")
-        self.visit()
-        [new] = wait_for(lambda: (lambda names: names if names != [old] and len(names) == 1
-                                  else None)(self.caches()), timeout=20)
+        self.assertNotIn("A line only the new build has.", self.fetch_text("zumbra-help.txt"))
+        [new] = wait_for(lambda: self.come_back_to_one_cache_other_than(old), timeout=30)
         self.assertNotEqual(new, old)
         self.stop_serving()
         self.visit()

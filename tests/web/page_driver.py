@@ -16,17 +16,17 @@ from selenium.webdriver.chrome.service import Service
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".js": "text/javascript", ".wasm": "application/wasm",
-                      ".mjs": "text/javascript"}
+                      ".mjs": "text/javascript", ".webmanifest": "application/manifest+json"}
 
     def log_message(self, *args):
         pass
 
 
 @contextlib.contextmanager
-def served(directory):
-    """Serves `directory` on a free localhost port; yields the base URL."""
+def served(directory, port=0):
+    """Serves `directory` on localhost, on a free port unless told one; yields the base URL."""
     handler = functools.partial(QuietHandler, directory=directory)
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
     thread = threading.Thread(target=server.serve_forever, daemon=True)
     thread.start()
     try:

@@ -293,7 +293,7 @@ void MainWindowTest::aboutDuringAGameLetsTheGameGoOn() {
   QTest::keyClick(windows.space_frm.get(), Qt::Key_F2);
   bool ticking_behind = false;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
-    if (modal != windows.about_box.get()) return true;
+    if (modal != windows.about_box()) return true;
     QSignalSpy ticks(&windows.space_frm->Timer1(), &QTimer::timeout);
     ticking_behind = ticks.wait(1000);
     QTest::keyClick(modal, Qt::Key_Return);

@@ -2,10 +2,8 @@
 
 #include <QDir>
 
-#include "desktop/dialogs/about_box.h"
 #include "desktop/dialogs/error_dialog.h"
 #include "desktop/dialogs/help_window.h"
-#include "desktop/dialogs/high_scores_dialog.h"
 #include "desktop/window/application.h"
 #include "desktop/window/command_line.h"
 #include "desktop/window/platform_choice.h"
@@ -33,9 +31,6 @@ int main(int argc, char** argv) {
                                 .filePath(QString::fromLatin1(app::kHelpFileName));
 
   app::TSpaceFrm space_frm(random, help_file);
-  scores::THighScores high_scores(&space_frm);
-  app::TAboutBox about_box(&space_frm);
-  space_frm.AttachDialogs(high_scores, about_box);
   space_frm.Modes().ShowAsChosen();
   // Without a window manager nobody else hands the new window the focus.
   space_frm.activateWindow();

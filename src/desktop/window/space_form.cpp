@@ -83,9 +83,14 @@ void TSpaceFrm::setVisible(bool visible) {
 
 TSpaceFrm::~TSpaceFrm() = default;
 
-void TSpaceFrm::AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box) {
-  high_scores_ = &high_scores;
-  about_box_ = &about_box;
+scores::THighScores& TSpaceFrm::HighScores() {
+  if (!high_scores_) high_scores_ = new scores::THighScores(this);
+  return *high_scores_;
+}
+
+TAboutBox& TSpaceFrm::AboutBox() {
+  if (!about_box_) about_box_ = new TAboutBox(this);
+  return *about_box_;
 }
 
 void TSpaceFrm::FormCreate() {
@@ -167,11 +172,11 @@ void TSpaceFrm::NewClick() {
 }
 
 void TSpaceFrm::HighClick() {
-  high_scores_->ShowTable();
+  HighScores().ShowTable();
 }
 
 void TSpaceFrm::AboutClick() {
-  about_box_->exec();
+  AboutBox().exec();
 }
 
 void TSpaceFrm::HelpTopicsClick() {
@@ -263,7 +268,7 @@ void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
 
 void TSpaceFrm::CheckHighScore(game::World& world) {
   if (driver_.Watching()) return;  // a watched game is not the watcher's score
-  scores::CheckHighScore(world, memo1_, *high_scores_);
+  scores::CheckHighScore(world, memo1_, HighScores());
   // The check read the table as it was before any entry. Only a recorded game's own game
   // over counts, not one run again by Pause after it.
   if (driver_.Recording() && scores::ScoreQualifies(memo1_, world.Score)) {

@@ -53,8 +53,10 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   TSpaceFrm(game::Random& random, QString help_file, QWidget* parent = nullptr);
   ~TSpaceFrm() override;
 
-  // The dialogs, created after the window; the menu and the game-over check show them.
-  void AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box);
+  // The dialogs the menu and the game-over check show, each made when first asked for, so
+  // the start does not wait for them.
+  scores::THighScores& HighScores();
+  TAboutBox& AboutBox();
 
   game::Game& Game() { return game_; }
   game::GameDriver& Driver() { return driver_; }

@@ -36,6 +36,7 @@ void SoundSystem::OpenMediaPlayers(const std::string& directory) {
     switches_.SetSoundChecked(false);
     switches_.SetMusicChecked(false);
   }
+  RestIfSilent();
 }
 
 void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) {
@@ -46,6 +47,10 @@ void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) 
     // Whatever keeps a file from opening only silences the game, as a missing file does.
     sound_available_ = false;
   }
+}
+
+bool SoundSystem::OutputResting() const {
+  return output_ && output_->Resting();
 }
 
 void SoundSystem::CloseMediaPlayers() {
@@ -85,10 +90,12 @@ void SoundSystem::StopEffectSounds() {
   if (!switches_.SoundChecked()) return;
   player1_.Stop();
   player2_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::StopMusic() {
   if (switches_.MusicChecked()) player3_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::SoundClick() {
@@ -100,6 +107,7 @@ void SoundSystem::MusicClick() {
   switches_.SetMusicChecked(!switches_.MusicChecked());
   if (!sound_available_) switches_.SetMusicChecked(false);
   if (!switches_.MusicChecked() && sound_available_) player3_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::MediaPlayer1Notify(MediaPlayer*) {
@@ -113,6 +121,17 @@ void SoundSystem::MediaPlayer2Notify(MediaPlayer*) {
 // Reports of plays cut off by the closing arrive after it, when the music is gone.
 void SoundSystem::PlayMusicOn() {
   if (switches_.MusicChecked() && !players_closed_) player3_.Play();
+  RestIfSilent();
+}
+
+// Between games, and between shots with the music off, SDL's audio thread then has nothing to
+// mix; the devices wake it for the next sound.
+void SoundSystem::RestIfSilent() {
+  if (!output_ || players_closed_) return;
+  for (const MediaPlayer* player : {&player1_, &player2_, &player3_}) {
+    if (player->Mode() == PlayerMode::kPlaying) return;
+  }
+  output_->Rest();
 }
 
 }  // namespace zumbra::sound

@@ -38,6 +38,8 @@ class SoundSystem : public QObject {
   void OpenMediaPlayers(const std::string& directory);
   // Whether OpenMediaPlayers found a sound device to play on.
   bool HasDevice() const { return output_ != nullptr; }
+  // Whether the device is paused because nothing sounds.
+  bool OutputResting() const;
   void CloseMediaPlayers();
   void PlaySpraySound();
   void PlayCanLostSound();
@@ -58,6 +60,7 @@ class SoundSystem : public QObject {
  private:
   void OpenPlayer(MediaPlayer& player, const std::string& file_name);
   void PlayMusicOn();
+  void RestIfSilent();
 
   SoundSwitches& switches_;
   bool& sound_available_;

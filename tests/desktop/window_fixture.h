@@ -30,7 +30,8 @@ struct Windows {
     if (fill_folder) fill_folder(home);
     QDir::setCurrent(home);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
-    space_frm = std::make_unique<TSpaceFrm>(random, help_file);
+    // Read as start-up reads them, once before the window is made.
+    space_frm = std::make_unique<TSpaceFrm>(random, help_file, LoadPlayerSettings());
     space_frm->show();
     space_frm->activateWindow();
     active = QTest::qWaitForWindowActive(space_frm.get());

@@ -45,7 +45,8 @@ const QString kNoSoundDevice = QStringLiteral("There is no sound device to play 
 
 }  // namespace
 
-TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
+TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, const PlayerSettings& settings,
+                     QWidget* parent)
     : QMainWindow(parent),
       shared_pixels_(X11SharedPixels::ForThisApplication(kPlayfieldWidth, kPlayfieldHeight)),
       imgSpace_(PlayfieldSurface(shared_pixels_.get(), kPlayfieldWidth, kPlayfieldHeight)),
@@ -62,7 +63,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   client->setObjectName("ClientArea");
   setCentralWidget(client);
   BuildControls(client);
-  BuildMenus();
+  BuildMenus(settings);
   timer1_.setInterval(100);
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, [this] { TimerTick(); });

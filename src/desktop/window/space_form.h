@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "desktop/files/player_settings.h"
 #include "desktop/files/replay_files.h"
 #include "desktop/x11/cursor_confinement.h"
 #include "game/game.h"
@@ -50,7 +51,9 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   Q_OBJECT
 
  public:
-  TSpaceFrm(game::Random& random, QString help_file, QWidget* parent = nullptr);
+  // settings: the player's saved choices, as start-up read them.
+  TSpaceFrm(game::Random& random, QString help_file, const PlayerSettings& settings,
+            QWidget* parent = nullptr);
   ~TSpaceFrm() override;
 
   // The dialogs the menu and the game-over check show, each made when first asked for, so
@@ -123,7 +126,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void BuildControls(QWidget* client);
   void BuildCanDisplay(QWidget* client);
   void BuildButtons(QWidget* client);
-  void BuildMenus();
+  void BuildMenus(const PlayerSettings& settings);
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
   void KeepSoundSwitches();
   void AddReplayMenuItems(QMenu* game);

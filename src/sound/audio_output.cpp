@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "sound/sound_libraries.h"
+
 namespace zumbra::sound {
 namespace {
 
@@ -50,7 +52,7 @@ std::uint32_t MixerDevice() {
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open() {
-  if (output_open) return nullptr;
+  if (output_open || !OpenMixerLibraries()) return nullptr;
   QuietAlsa();
   // SDL's audio brings its event subsystem, which would otherwise take over SIGINT and
   // SIGTERM and leave the game running when it is told to end.

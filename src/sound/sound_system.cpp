@@ -1,6 +1,7 @@
 #include "sound/sound_system.h"
 
 #include <exception>
+#include <future>
 
 #include "sound/audio_output.h"
 #include "sound/gm_synth.h"
@@ -9,9 +10,6 @@ namespace zumbra::sound {
 
 SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject* parent)
     : QObject(parent), switches_(switches), sound_available_(sound_available) {
-  synth_loading_ = std::async(std::launch::async, []() -> std::shared_ptr<GmSynth> {
-    return GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate);
-  });
   player1_.SetDeviceType(DeviceType::kWaveAudio);
   player2_.SetDeviceType(DeviceType::kWaveAudio);
   player3_.SetDeviceType(DeviceType::kAutoSelect);
@@ -22,10 +20,16 @@ SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject
 SoundSystem::~SoundSystem() = default;
 
 void SoundSystem::OpenMediaPlayers(const std::string& directory) {
+  // The sound font loads on a thread of its own while the output opens. Not before: the
+  // window's start, which comes first, waits neither for it nor for FluidSynth's libraries.
+  auto synth = std::async(std::launch::async, [] {
+    return std::shared_ptr<GmSynth>(
+        GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate));
+  });
   sound_available_ = true;
   if (!output_) output_ = AudioOutput::Open();
   for (MediaPlayer* player : {&player1_, &player2_, &player3_}) player->SetOutput(output_.get());
-  if (synth_loading_.valid()) player3_.SetSynth(synth_loading_.get());
+  player3_.SetSynth(synth.get());
   OpenPlayer(player1_, directory + "/zusnd1.wav");
   OpenPlayer(player2_, directory + "/zusnd2.wav");
   OpenPlayer(player3_, directory + "/flight.mid");

@@ -1,6 +1,6 @@
 #pragma once
-// The program's three windows as start-up makes them, in a private current folder and with a
-// private settings folder, so no high-score file or setting of the developer's is read or
+// The main window as start-up makes it, its dialogs made when first wanted, in a private
+// current folder and with a private settings folder, so no high-score file or setting of the developer's is read or
 // written.
 
 #include <QApplication>

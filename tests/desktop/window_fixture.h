@@ -1,7 +1,7 @@
 #pragma once
 // The main window as start-up makes it, its dialogs made when first wanted, in a private
-// current folder and with a private settings folder, so no high-score file or setting of the developer's is read or
-// written.
+// current folder and with a private settings folder, so no high-score file or setting of the
+// developer's is read or written.
 
 #include <QApplication>
 #include <QDir>

@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "sound/sound_libraries.h"
+
 namespace zumbra::sound {
 namespace {
 
@@ -35,10 +37,22 @@ void QuietAlsa() {
   }
 }
 
+// SDL_mixer 2.6 does not say which SDL device it opened. It is the one output of the process
+// and the mixer leaves it playing, so it is the one device SDL reports playing; 0 when none.
+std::uint32_t MixerDevice() {
+  constexpr SDL_AudioDeviceID kFirstOpenedDevice = 2;  // 1 is SDL_OpenAudio's own
+  constexpr SDL_AudioDeviceID kDevicesLookedAt = 16;
+  for (SDL_AudioDeviceID id = kFirstOpenedDevice; id < kFirstOpenedDevice + kDevicesLookedAt;
+       ++id) {
+    if (SDL_GetAudioDeviceStatus(id) == SDL_AUDIO_PLAYING) return id;
+  }
+  return 0;
+}
+
 }  // namespace
 
 std::unique_ptr<AudioOutput> AudioOutput::Open() {
-  if (output_open) return nullptr;
+  if (output_open || !OpenMixerLibraries()) return nullptr;
   QuietAlsa();
   // SDL's audio brings its event subsystem, which would otherwise take over SIGINT and
   // SIGTERM and leave the game running when it is told to end.
@@ -55,7 +69,7 @@ std::unique_ptr<AudioOutput> AudioOutput::Open() {
   }
   Mix_ChannelFinished(&AudioOutput::OnChannelFinished);
   output_open = true;
-  return std::unique_ptr<AudioOutput>(new AudioOutput());
+  return std::unique_ptr<AudioOutput>(new AudioOutput(MixerDevice()));
 }
 
 AudioOutput::~AudioOutput() {
@@ -108,6 +122,18 @@ void AudioOutput::DetachMusic() {
   // Returns only once the audio thread has left the renderer.
   Mix_HookMusic(nullptr, nullptr);
   music_attached_ = false;
+}
+
+void AudioOutput::Rest() {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+}
+
+void AudioOutput::Wake() {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+bool AudioOutput::Resting() const {
+  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
 }
 
 void AudioOutput::OnChannelFinished(int channel) {

@@ -1,6 +1,7 @@
 #pragma once
 // The one audio output of the process: SDL's audio subsystem and the mixer opened on it.
 
+#include <cstdint>
 #include <memory>
 
 #include "sound/media_device.h"
@@ -36,10 +37,18 @@ class AudioOutput {
   bool AttachMusic(MusicRenderer renderer, void* context);
   void DetachMusic();
 
+  // While nothing sounds the device is paused, and SDL's audio thread mixes nothing; every
+  // play wakes it first. Rest is for the caller who knows that nothing plays.
+  void Rest();
+  void Wake();
+  // What SDL says of the device: paused by Rest.
+  bool Resting() const;
+
  private:
-  AudioOutput() = default;
+  explicit AudioOutput(std::uint32_t device) : device_(device) {}
   static void OnChannelFinished(int channel);
 
+  std::uint32_t device_;  // SDL's audio device under the mixer
   bool music_attached_ = false;
 };
 

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "sound/sound_libraries.h"
+
 namespace zumbra::sound {
 namespace {
 
@@ -51,7 +53,7 @@ std::string GmSynth::FindSoundFont() {
 }
 
 std::unique_ptr<GmSynth> GmSynth::Load(const std::string& path, int sample_rate) {
-  if (path.empty()) return nullptr;
+  if (path.empty() || !OpenSynthLibrary()) return nullptr;
   SilenceSynthLog();
   std::unique_ptr<GmSynth> result(new GmSynth());
   result->settings_ = new_fluid_settings();

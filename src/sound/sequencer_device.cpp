@@ -27,6 +27,7 @@ SequencerDevice::~SequencerDevice() {
 }
 
 bool SequencerDevice::PlayFromStart() {
+  output_.Wake();
   std::lock_guard lock(mutex_);
   running_ = true;
   finished_ = false;
@@ -40,6 +41,7 @@ void SequencerDevice::Pause() {
 }
 
 void SequencerDevice::Resume() {
+  output_.Wake();
   std::lock_guard lock(mutex_);
   running_ = !finished_;
 }

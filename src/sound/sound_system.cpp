@@ -1,6 +1,7 @@
 #include "sound/sound_system.h"
 
 #include <exception>
+#include <future>
 
 #include "sound/audio_output.h"
 #include "sound/gm_synth.h"
@@ -9,9 +10,6 @@ namespace zumbra::sound {
 
 SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject* parent)
     : QObject(parent), switches_(switches), sound_available_(sound_available) {
-  synth_loading_ = std::async(std::launch::async, []() -> std::shared_ptr<GmSynth> {
-    return GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate);
-  });
   player1_.SetDeviceType(DeviceType::kWaveAudio);
   player2_.SetDeviceType(DeviceType::kWaveAudio);
   player3_.SetDeviceType(DeviceType::kAutoSelect);
@@ -22,10 +20,16 @@ SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject
 SoundSystem::~SoundSystem() = default;
 
 void SoundSystem::OpenMediaPlayers(const std::string& directory) {
+  // The sound font loads on a thread of its own while the output opens. Not before: the
+  // window's start, which comes first, waits neither for it nor for FluidSynth's libraries.
+  auto synth = std::async(std::launch::async, [] {
+    return std::shared_ptr<GmSynth>(
+        GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate));
+  });
   sound_available_ = true;
   if (!output_) output_ = AudioOutput::Open();
   for (MediaPlayer* player : {&player1_, &player2_, &player3_}) player->SetOutput(output_.get());
-  if (synth_loading_.valid()) player3_.SetSynth(synth_loading_.get());
+  player3_.SetSynth(synth.get());
   OpenPlayer(player1_, directory + "/zusnd1.wav");
   OpenPlayer(player2_, directory + "/zusnd2.wav");
   OpenPlayer(player3_, directory + "/flight.mid");
@@ -36,6 +40,7 @@ void SoundSystem::OpenMediaPlayers(const std::string& directory) {
     switches_.SetSoundChecked(false);
     switches_.SetMusicChecked(false);
   }
+  RestIfSilent();
 }
 
 void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) {
@@ -46,6 +51,10 @@ void SoundSystem::OpenPlayer(MediaPlayer& player, const std::string& file_name) 
     // Whatever keeps a file from opening only silences the game, as a missing file does.
     sound_available_ = false;
   }
+}
+
+bool SoundSystem::OutputResting() const {
+  return output_ && output_->Resting();
 }
 
 void SoundSystem::CloseMediaPlayers() {
@@ -85,10 +94,12 @@ void SoundSystem::StopEffectSounds() {
   if (!switches_.SoundChecked()) return;
   player1_.Stop();
   player2_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::StopMusic() {
   if (switches_.MusicChecked()) player3_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::SoundClick() {
@@ -100,6 +111,7 @@ void SoundSystem::MusicClick() {
   switches_.SetMusicChecked(!switches_.MusicChecked());
   if (!sound_available_) switches_.SetMusicChecked(false);
   if (!switches_.MusicChecked() && sound_available_) player3_.Stop();
+  RestIfSilent();
 }
 
 void SoundSystem::MediaPlayer1Notify(MediaPlayer*) {
@@ -113,6 +125,17 @@ void SoundSystem::MediaPlayer2Notify(MediaPlayer*) {
 // Reports of plays cut off by the closing arrive after it, when the music is gone.
 void SoundSystem::PlayMusicOn() {
   if (switches_.MusicChecked() && !players_closed_) player3_.Play();
+  RestIfSilent();
+}
+
+// Between games, and between shots with the music off, SDL's audio thread then has nothing to
+// mix; the devices wake it for the next sound.
+void SoundSystem::RestIfSilent() {
+  if (!output_ || players_closed_) return;
+  for (const MediaPlayer* player : {&player1_, &player2_, &player3_}) {
+    if (player->Mode() == PlayerMode::kPlaying) return;
+  }
+  output_->Rest();
 }
 
 }  // namespace zumbra::sound

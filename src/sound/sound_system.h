@@ -4,7 +4,6 @@
 
 #include <QObject>
 
-#include <future>
 #include <memory>
 #include <string>
 
@@ -13,7 +12,6 @@
 namespace zumbra::sound {
 
 class AudioOutput;
-class GmSynth;
 
 // The Sound and Music check marks of the Options menu, kept by the main window.
 class SoundSwitches {
@@ -33,11 +31,13 @@ class SoundSystem : public QObject {
   SoundSystem(SoundSwitches& switches, bool& sound_available, QObject* parent = nullptr);
   ~SoundSystem() override;
 
-  // Opens the three players on the files in directory; any failure switches all sound off
-  // for the run, silently.
+  // Opens the three players on the files in directory, with the sound libraries and the sound
+  // font (about 20 ms); any failure switches all sound off for the run, silently.
   void OpenMediaPlayers(const std::string& directory);
   // Whether OpenMediaPlayers found a sound device to play on.
   bool HasDevice() const { return output_ != nullptr; }
+  // Whether the device is paused because nothing sounds.
+  bool OutputResting() const;
   void CloseMediaPlayers();
   void PlaySpraySound();
   void PlayCanLostSound();
@@ -58,12 +58,11 @@ class SoundSystem : public QObject {
  private:
   void OpenPlayer(MediaPlayer& player, const std::string& file_name);
   void PlayMusicOn();
+  void RestIfSilent();
 
   SoundSwitches& switches_;
   bool& sound_available_;
   bool players_closed_ = false;
-  // The sound font loads in the background from construction on, off the window's start-up.
-  std::future<std::shared_ptr<GmSynth>> synth_loading_;
   // Declared before the players, so it outlives them.
   std::unique_ptr<AudioOutput> output_;
   MediaPlayer player1_;  // spray sound

@@ -31,6 +31,7 @@ WaveDevice::~WaveDevice() {
 
 bool WaveDevice::PlayFromStart() {
   played_bytes_ = 0;
+  output_.Wake();
   // The mixer drops a channel's effects when it stops, so the counter goes on for each play.
   Mix_RegisterEffect(channel_, &WaveDevice::CountPlayedBytes, nullptr, this);
   return Mix_PlayChannel(channel_, chunk_, 0) == channel_;
@@ -41,6 +42,7 @@ void WaveDevice::Pause() {
 }
 
 void WaveDevice::Resume() {
+  output_.Wake();
   Mix_Resume(channel_);
 }
 

@@ -418,7 +418,7 @@ void ConfinementX11Test::menusAndDialogsTakeClicksWhileHeld() {
 
   bool about_opened = false;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
-    if (modal != windows.about_box.get()) return true;
+    if (modal != windows.about_box()) return true;
     about_opened = true;
     CloseIfStillOpenLater(modal);
     if (!ReadyForClicks(modal)) return false;
@@ -428,8 +428,8 @@ void ConfinementX11Test::menusAndDialogsTakeClicksWhileHeld() {
   QAction* about = help->findChild<QAction*>("About");
   PressAndRelease(help->mapToGlobal(help->actionGeometry(about).center()));
   QTRY_VERIFY2(about_opened, "a click on the menu item opens the About box");
-  QTRY_VERIFY2(!windows.about_box->isVisible(), "a click on OK closes the About box");
-  QCOMPARE(windows.about_box->result(), int{QDialog::Accepted});
+  QTRY_VERIFY2(!windows.about_box()->isVisible(), "a click on OK closes the About box");
+  QCOMPARE(windows.about_box()->result(), int{QDialog::Accepted});
 
   other.WarpTo(ScreenCorner(false));
   QTRY_VERIFY2(held.contains(other.Pointer()), "still held after the menu and the box");

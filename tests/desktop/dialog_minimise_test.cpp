@@ -83,7 +83,7 @@ void DialogMinimiseTest::minimisedAboutBoxComesBackWithTheWindow() {
       return WmState(modal) == kNormalState && WmState(windows.space_frm.get()) == kNormalState &&
              modal->isVisible() && !modal->isMinimized() && !windows.space_frm->isMinimized();
     }, 3000);
-    windows.about_box->accept();
+    windows.about_box()->accept();
     return false;
   });
   windows.space_frm->AboutClick();

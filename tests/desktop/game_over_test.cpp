@@ -83,11 +83,11 @@ void GameOverTest::aQualifyingScoreOpensTheTableAfterTheMessage() {
       modal->close();
       return true;
     }
-    if (modal == windows.high_scores.get()) {
+    if (modal == windows.high_scores()) {
       order << "table";
       entering_while_table_open =
           windows.world().EnteringHighScore && !windows.space_frm->Timer1().isActive();
-      windows.high_scores->reject();
+      windows.high_scores()->reject();
       return false;
     }
     return true;
@@ -107,7 +107,7 @@ void GameOverTest::theTypedNameReachesTheFile() {
       modal->close();
       return true;
     }
-    if (modal != windows.high_scores.get()) return true;
+    if (modal != windows.high_scores()) return true;
     auto* edit = modal->findChild<QLineEdit*>("Edit1");
     if (!edit || !edit->isVisible()) return true;
     QTest::keyClicks(edit, "Wasp Whisperer");
@@ -116,7 +116,7 @@ void GameOverTest::theTypedNameReachesTheFile() {
     return false;
   });
   QTRY_VERIFY(typed);
-  QTRY_VERIFY(!windows.high_scores->isVisible());
+  QTRY_VERIFY(!windows.high_scores()->isVisible());
   QFile table("zuhigh.dat");
   QVERIFY(table.open(QIODevice::ReadOnly));
   QCOMPARE(table.readAll(), QByteArray("Wasp Whisperer\r\n \r\n \r\n \r\n \r\n \r\n"

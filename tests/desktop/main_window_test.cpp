@@ -2,6 +2,7 @@
 // right after start-up, and New Game, Pause and the menu commands doing what they say.
 
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -35,6 +36,7 @@ class MainWindowTest : public QObject {
   void pauseWithNoGameRunsTheGameOverAtOnce();
   void pausedGameSaysSoOverTheFrozenField();
   void aboutDuringAGameLetsTheGameGoOn();
+  void dialogsAreMadeOnlyWhenFirstWanted();
   void closingDuringAGameStopsEverything();
 };
 
@@ -136,7 +138,7 @@ void MainWindowTest::menuItemsCaptionsShortcutsAndChecks() {
   QFETCH(int, helpContext);
   // No sound files in the test folder would clear the option marks; judge them before that.
   zumbra::game::Random random;
-  zumbra::app::TSpaceFrm space_frm(random, ZUMBRA_HELP_FILE);
+  zumbra::app::TSpaceFrm space_frm(random, ZUMBRA_HELP_FILE, zumbra::app::LoadPlayerSettings());
   auto* item = space_frm.findChild<QAction*>(name);
   QVERIFY(item);
   QCOMPARE(item->text(), caption);
@@ -293,7 +295,7 @@ void MainWindowTest::aboutDuringAGameLetsTheGameGoOn() {
   QTest::keyClick(windows.space_frm.get(), Qt::Key_F2);
   bool ticking_behind = false;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
-    if (modal != windows.about_box.get()) return true;
+    if (modal != windows.about_box()) return true;
     QSignalSpy ticks(&windows.space_frm->Timer1(), &QTimer::timeout);
     ticking_behind = ticks.wait(1000);
     QTest::keyClick(modal, Qt::Key_Return);
@@ -303,6 +305,25 @@ void MainWindowTest::aboutDuringAGameLetsTheGameGoOn() {
   QVERIFY(ticking_behind);
   QVERIFY(windows.world().GameRunning);
   QVERIFY(windows.space_frm->Timer1().isActive());
+}
+
+// The start does not wait for boxes the player may never open; once made, each is kept.
+void MainWindowTest::dialogsAreMadeOnlyWhenFirstWanted() {
+  Windows windows;
+  QVERIFY(!windows.space_frm->findChild<zumbra::app::TAboutBox*>());
+  QVERIFY(!windows.space_frm->findChild<zumbra::scores::THighScores*>());
+  const auto watch = WhenModalOpens([](QWidget* modal) {
+    qobject_cast<QDialog*>(modal)->reject();
+    return true;
+  });
+  windows.space_frm->AboutClick();
+  windows.space_frm->HighClick();
+  QCOMPARE(windows.space_frm->findChildren<zumbra::app::TAboutBox*>().size(), 1);
+  QCOMPARE(windows.space_frm->findChildren<zumbra::scores::THighScores*>().size(), 1);
+  windows.space_frm->AboutClick();
+  windows.space_frm->HighClick();
+  QCOMPARE(windows.space_frm->findChildren<zumbra::app::TAboutBox*>().size(), 1);
+  QCOMPARE(windows.space_frm->findChildren<zumbra::scores::THighScores*>().size(), 1);
 }
 
 void MainWindowTest::closingDuringAGameStopsEverything() {

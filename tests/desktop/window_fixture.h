@@ -1,7 +1,7 @@
 #pragma once
-// The program's three windows as start-up makes them, in a private current folder and with a
-// private settings folder, so no high-score file or setting of the developer's is read or
-// written.
+// The main window as start-up makes it, its dialogs made when first wanted, in a private
+// current folder and with a private settings folder, so no high-score file or setting of the
+// developer's is read or written.
 
 #include <QApplication>
 #include <QDir>
@@ -30,23 +30,22 @@ struct Windows {
     if (fill_folder) fill_folder(home);
     QDir::setCurrent(home);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
-    space_frm = std::make_unique<TSpaceFrm>(random, help_file);
-    high_scores = std::make_unique<scores::THighScores>(space_frm.get());
-    about_box = std::make_unique<TAboutBox>(space_frm.get());
-    space_frm->AttachDialogs(*high_scores, *about_box);
+    // Read as start-up reads them, once before the window is made.
+    space_frm = std::make_unique<TSpaceFrm>(random, help_file, LoadPlayerSettings());
     space_frm->show();
     space_frm->activateWindow();
     active = QTest::qWaitForWindowActive(space_frm.get());
   }
   ~Windows() {
     space_frm->close();
-    about_box.reset();
-    high_scores.reset();
     space_frm.reset();
     QDir::setCurrent(QDir::tempPath());
   }
 
   game::World& world() { return space_frm->Game().world; }
+  // The window's dialogs, made on first use as the program makes them.
+  scores::THighScores* high_scores() { return &space_frm->HighScores(); }
+  TAboutBox* about_box() { return &space_frm->AboutBox(); }
   template <typename T>
   T* find(const char* name) {
     return space_frm->findChild<T*>(name);
@@ -56,8 +55,6 @@ struct Windows {
   bool active = false;
   game::Random random{7};
   std::unique_ptr<TSpaceFrm> space_frm;
-  std::unique_ptr<scores::THighScores> high_scores;
-  std::unique_ptr<TAboutBox> about_box;
 };
 
 // Runs `step` on each modal window that opens (polling, as a player would see it) until

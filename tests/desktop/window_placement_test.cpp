@@ -67,7 +67,7 @@ void WindowPlacementTest::aboutBoxIsCentredOnTheScreen() {
       QTest::qWait(100);
       frame = NativeFrame(modal);
     }
-    windows.about_box->accept();
+    windows.about_box()->accept();
     return false;
   });
   windows.space_frm->AboutClick();
@@ -97,7 +97,7 @@ void WindowPlacementTest::aboutBoxOpensAgainWhereItWasLeft() {
         opened_at = NativeFrame(modal);
       }
     }
-    windows.about_box->accept();
+    windows.about_box()->accept();
     return true;
   });
   windows.space_frm->AboutClick();

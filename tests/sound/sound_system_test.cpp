@@ -33,6 +33,8 @@ class SoundSystemTest : public QObject {
   void endedMusicStartsOverAfterTheNextEffect();
   void gameOverReportsKeepTheMusicUntilItIsStopped();
   void closingDuringAnEffectBringsNoMusicAndNoError();
+  void betweenGamesTheDeviceRestsAndWakesForTheNextSound_data();
+  void betweenGamesTheDeviceRestsAndWakesForTheNextSound();
 
  private:
   void OpenWith(const std::vector<std::uint8_t>& music = {});
@@ -234,6 +236,37 @@ void SoundSystemTest::closingDuringAnEffectBringsNoMusicAndNoError() {
   QVERIFY(!sound_->MediaPlayer3().IsOpen());
   QTest::qWait(100);
   QCOMPARE(spray_reports, QList<NotifyValue>{NotifyValue::kAborted});
+}
+
+void SoundSystemTest::betweenGamesTheDeviceRestsAndWakesForTheNextSound_data() {
+  QTest::addColumn<bool>("music");
+  QTest::newRow("music on") << true;
+  QTest::newRow("music off") << false;
+}
+
+// A game's end as the game makes it: the effects stopped, then the music once its box closes.
+void SoundSystemTest::betweenGamesTheDeviceRestsAndWakesForTheNextSound() {
+  QFETCH(bool, music);
+  OpenWith();
+  QVERIFY2(sound_->OutputResting(), "nothing sounds before the first game");
+  checks_.music = music;
+  sound_->StartMusic();
+  sound_->PlaySpraySound();
+  QVERIFY(!sound_->OutputResting());
+  sound_->StopEffectSounds();
+  HandlePostedReports();
+  QCOMPARE(sound_->OutputResting(), !music);
+  sound_->StopMusic();
+  HandlePostedReports();
+  QVERIFY2(sound_->OutputResting(), "nothing sounds after the game");
+  // The next game's sounds play through to their end.
+  sound_->StartMusic();
+  sound_->PlayCanLostSound();
+  QVERIFY(!sound_->OutputResting());
+  QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer2().PositionMs() >= 300, 3000);
+  if (music) QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer3().PositionMs() >= 300, 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer2().Mode(), PlayerMode::kStopped, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(sound_->OutputResting(), !music, 3000);
 }
 
 QTEST_GUILESS_MAIN(SoundSystemTest)

@@ -2,10 +2,8 @@
 
 #include <QDir>
 
-#include "desktop/dialogs/about_box.h"
 #include "desktop/dialogs/error_dialog.h"
 #include "desktop/dialogs/help_window.h"
-#include "desktop/dialogs/high_scores_dialog.h"
 #include "desktop/window/application.h"
 #include "desktop/window/command_line.h"
 #include "desktop/window/platform_choice.h"
@@ -22,7 +20,7 @@ int main(int argc, char** argv) {
   if (const auto status = app::AnswerCommandLine(argc, argv, command_line)) return *status;
   // Before any toolkit object: without a display the toolkit would abort.
   if (!app::DisplayCanBeOpened()) return 1;
-  app::ChoosePlatformAndScale(argv[0]);
+  const app::PlayerSettings settings = app::ChoosePlatformAndScale(argv[0]);
   game::Random random;
   app::SetStartupDirectory(random);
   app::ZumbraApplication application(argc, argv);
@@ -32,10 +30,7 @@ int main(int argc, char** argv) {
   const QString help_file = QDir(QString::fromStdString(app::DataFolder().string()))
                                 .filePath(QString::fromLatin1(app::kHelpFileName));
 
-  app::TSpaceFrm space_frm(random, help_file);
-  scores::THighScores high_scores(&space_frm);
-  app::TAboutBox about_box(&space_frm);
-  space_frm.AttachDialogs(high_scores, about_box);
+  app::TSpaceFrm space_frm(random, help_file, settings);
   space_frm.Modes().ShowAsChosen();
   // Without a window manager nobody else hands the new window the focus.
   space_frm.activateWindow();

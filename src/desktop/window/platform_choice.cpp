@@ -84,7 +84,7 @@ bool ZoomFits(QSize window_at_one, QMargins frame, QSize available, int run_zoom
   return needed.width() <= room.width() && needed.height() <= room.height();
 }
 
-void ChoosePlatformAndScale(char* program_name) {
+PlayerSettings ChoosePlatformAndScale(char* program_name) {
   PreferX11UnderWayland();
   QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
       Qt::HighDpiScaleFactorRoundingPolicy::Round);
@@ -109,6 +109,7 @@ void ChoosePlatformAndScale(char* program_name) {
   if (factor != 1 || !UsersFactorText().empty()) {
     qputenv("QT_SCALE_FACTOR", QByteArray::number(factor));
   }
+  return settings;
 }
 
 const WindowScale& TheWindowScale() {

@@ -24,7 +24,8 @@ struct WindowScale {
 };
 
 // Reads the command line and the player's settings and sets the environment Qt will read.
-void ChoosePlatformAndScale(char* program_name);
+// Returns the settings, which the window starts with: the file is read once a run.
+PlayerSettings ChoosePlatformAndScale(char* program_name);
 
 // What ChoosePlatformAndScale chose, for the window and for starting the program again.
 const WindowScale& TheWindowScale();

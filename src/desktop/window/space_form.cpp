@@ -45,7 +45,8 @@ const QString kNoSoundDevice = QStringLiteral("There is no sound device to play 
 
 }  // namespace
 
-TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
+TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, const PlayerSettings& settings,
+                     QWidget* parent)
     : QMainWindow(parent),
       shared_pixels_(X11SharedPixels::ForThisApplication(kPlayfieldWidth, kPlayfieldHeight)),
       imgSpace_(PlayfieldSurface(shared_pixels_.get(), kPlayfieldWidth, kPlayfieldHeight)),
@@ -62,7 +63,7 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, QWidget* parent)
   client->setObjectName("ClientArea");
   setCentralWidget(client);
   BuildControls(client);
-  BuildMenus();
+  BuildMenus(settings);
   timer1_.setInterval(100);
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, [this] { TimerTick(); });
@@ -83,9 +84,14 @@ void TSpaceFrm::setVisible(bool visible) {
 
 TSpaceFrm::~TSpaceFrm() = default;
 
-void TSpaceFrm::AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box) {
-  high_scores_ = &high_scores;
-  about_box_ = &about_box;
+scores::THighScores& TSpaceFrm::HighScores() {
+  if (!high_scores_) high_scores_ = new scores::THighScores(this);
+  return *high_scores_;
+}
+
+TAboutBox& TSpaceFrm::AboutBox() {
+  if (!about_box_) about_box_ = new TAboutBox(this);
+  return *about_box_;
 }
 
 void TSpaceFrm::FormCreate() {
@@ -167,11 +173,11 @@ void TSpaceFrm::NewClick() {
 }
 
 void TSpaceFrm::HighClick() {
-  high_scores_->ShowTable();
+  HighScores().ShowTable();
 }
 
 void TSpaceFrm::AboutClick() {
-  about_box_->exec();
+  AboutBox().exec();
 }
 
 void TSpaceFrm::HelpTopicsClick() {
@@ -263,7 +269,7 @@ void TSpaceFrm::ShowGameOverMessage(std::string_view text) {
 
 void TSpaceFrm::CheckHighScore(game::World& world) {
   if (driver_.Watching()) return;  // a watched game is not the watcher's score
-  scores::CheckHighScore(world, memo1_, *high_scores_);
+  scores::CheckHighScore(world, memo1_, HighScores());
   // The check read the table as it was before any entry. Only a recorded game's own game
   // over counts, not one run again by Pause after it.
   if (driver_.Recording() && scores::ScoreQualifies(memo1_, world.Score)) {

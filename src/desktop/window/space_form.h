@@ -10,6 +10,7 @@
 #include <array>
 #include <memory>
 
+#include "desktop/files/player_settings.h"
 #include "desktop/files/replay_files.h"
 #include "desktop/x11/cursor_confinement.h"
 #include "game/game.h"
@@ -50,11 +51,15 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   Q_OBJECT
 
  public:
-  TSpaceFrm(game::Random& random, QString help_file, QWidget* parent = nullptr);
+  // settings: the player's saved choices, as start-up read them.
+  TSpaceFrm(game::Random& random, QString help_file, const PlayerSettings& settings,
+            QWidget* parent = nullptr);
   ~TSpaceFrm() override;
 
-  // The dialogs, created after the window; the menu and the game-over check show them.
-  void AttachDialogs(scores::THighScores& high_scores, TAboutBox& about_box);
+  // The dialogs the menu and the game-over check show, each made when first asked for, so
+  // the start does not wait for them.
+  scores::THighScores& HighScores();
+  TAboutBox& AboutBox();
 
   game::Game& Game() { return game_; }
   game::GameDriver& Driver() { return driver_; }
@@ -121,7 +126,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void BuildControls(QWidget* client);
   void BuildCanDisplay(QWidget* client);
   void BuildButtons(QWidget* client);
-  void BuildMenus();
+  void BuildMenus(const PlayerSettings& settings);
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
   void KeepSoundSwitches();
   void AddReplayMenuItems(QMenu* game);

@@ -107,7 +107,7 @@ QAction* TSpaceFrm::AddMenuItem(QMenu* menu, const char* name, const QString& ca
   return item;
 }
 
-void TSpaceFrm::BuildMenus() {
+void TSpaceFrm::BuildMenus(const PlayerSettings& settings) {
   QMenuBar* bar = menuBar();
   bar->setFont(QFont());
   QMenu* game = bar->addMenu("&Game");
@@ -134,11 +134,11 @@ void TSpaceFrm::BuildMenus() {
   options->setToolTipsVisible(true);
   sound_item_ = AddMenuItem(options, "Sound", "&Sound", kHelpOptionsMenu);
   music_item_ = AddMenuItem(options, "Music", "Music", kHelpOptionsMenu);
-  modes_ = new WindowModes(*this, *options, [this] { return game_.world.GameRunning; });
+  modes_ = new WindowModes(*this, *options, settings, [this] { return game_.world.GameRunning; });
   sound_item_->setCheckable(true);
-  sound_item_->setChecked(modes_->Settings().sound);
+  sound_item_->setChecked(settings.sound);
   music_item_->setCheckable(true);
-  music_item_->setChecked(modes_->Settings().music);
+  music_item_->setChecked(settings.music);
   OnCheckItemClick(sound_item_, this, [this] {
     sound_->SoundClick();
     KeepSoundSwitches();

@@ -64,12 +64,13 @@ void StartAgain(QWidget& window) {
   if (again.startDetached()) window.close();
 }
 
-WindowModes::WindowModes(QMainWindow& window, QMenu& options, std::function<bool()> game_running)
+WindowModes::WindowModes(QMainWindow& window, QMenu& options, const PlayerSettings& settings,
+                         std::function<bool()> game_running)
     : QObject(&window),
       window_(window),
       game_running_(std::move(game_running)),
       restart_([&window] { StartAgain(window); }),
-      settings_(LoadPlayerSettings()) {
+      settings_(settings) {
   BuildMenu(options);
   escape_ = new QShortcut(Qt::Key_Escape, &window_, [this] { SetFullScreen(false); });
   escape_->setEnabled(false);

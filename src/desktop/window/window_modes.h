@@ -28,12 +28,12 @@ class WindowModes : public QObject {
   Q_OBJECT
 
  public:
-  // Adds the Zoom submenu and the Full Screen item to options; game_running tells whether a
-  // game is being played.
-  WindowModes(QMainWindow& window, QMenu& options, std::function<bool()> game_running);
+  // Adds the Zoom submenu and the Full Screen item to options; settings are the saved ones
+  // start-up read, kept up to date by every later choice; game_running tells whether a game
+  // is being played.
+  WindowModes(QMainWindow& window, QMenu& options, const PlayerSettings& settings,
+              std::function<bool()> game_running);
 
-  // What the window starts with: the saved Sound and Music switches.
-  const PlayerSettings& Settings() const { return settings_; }
   // Keeps the player's new Sound and Music choice for the next run.
   void KeepSoundSwitches(bool sound, bool music);
 

@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -258,15 +257,13 @@ class ReplayWindowTest : public QObject {
     QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
     windows.space_frm->Timer1().stop();
 
+    // The file dialog is the toolkit's; the test answers in its place, and the real dialog's
+    // answer is what it hands back.
     QString answer = QDir::current().filePath("kept.zrp");
     QStringList opened_in;
-    auto choose = WhenModalOpens([&answer, &opened_in](QWidget* modal) {
-      if (auto* dialog = qobject_cast<QFileDialog*>(modal)) {
-        opened_in << dialog->directory().absolutePath();
-        dialog->selectFile(answer);
-        static_cast<QDialog*>(dialog)->accept();  // runs the file dialog's own accept
-      }
-      return true;
+    windows.space_frm->SetFileQuestion([&](const QString&, const QString& start, bool) {
+      opened_in << QFileInfo(start).absoluteFilePath();
+      return answer;
     });
     windows.space_frm->SaveReplayClick();
     QCOMPARE(ReadAll("kept.zrp"), ReadAll("last.zrp"));
@@ -279,8 +276,9 @@ class ReplayWindowTest : public QObject {
     windows.space_frm->WatchReplayClick();
     QVERIFY(windows.space_frm->Driver().Watching());
     // Saving starts beside the table; watching among the games just played.
-    QCOMPARE(opened_in, QStringList({QDir::currentPath(), QDir::currentPath(),
-                                     QDir::current().filePath("recent")}));
+    const QString suggested = QDir::current().filePath("replay.zrp");
+    QCOMPARE(opened_in,
+             QStringList({suggested, suggested, QDir::current().filePath("recent")}));
   }
 
   // The watcher gets the mouse back at once, and F3 during the replay pauses and resumes it

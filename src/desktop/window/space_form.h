@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "desktop/files/player_settings.h"
@@ -78,6 +79,13 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void WatchReplayClick();
   void SaveReplayClick();
 
+  // Asks the player for a replay's file: the caption, the folder or file to start from, and
+  // whether a file is to be saved; an empty answer is no file. The toolkit's file dialog,
+  // unless a test answers in its place.
+  using FileQuestion =
+      std::function<QString(const QString& caption, const QString& start, bool save)>;
+  void SetFileQuestion(FileQuestion question) { file_question_ = std::move(question); }
+
   // Plays a replay file in the window in place of the player. A damaged file raises its
   // error and changes nothing.
   void WatchReplayFile(const QString& path);
@@ -130,6 +138,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
   void KeepSoundSwitches();
   void AddReplayMenuItems(QMenu* game);
+  QString AskForFile(const QString& caption, const QString& start, bool save);
   void TimerTick();
 
   gfx::GameSprites sprites_;
@@ -141,6 +150,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   ReplayFiles replay_files_;
   game::GameDriver driver_;
   QString pending_replay_;
+  FileQuestion file_question_;
   scores::HighScoreList memo1_;
   std::unique_ptr<sound::SoundSystem> sound_;
   CursorConfinement confinement_;

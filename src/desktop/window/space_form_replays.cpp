@@ -21,6 +21,12 @@ namespace {
 const QString kReplayFilter = QStringLiteral("Replays (*.zrp)");
 }
 
+QString TSpaceFrm::AskForFile(const QString& caption, const QString& start, bool save) {
+  if (file_question_) return file_question_(caption, start, save);
+  return save ? QFileDialog::getSaveFileName(this, caption, start, kReplayFilter)
+              : QFileDialog::getOpenFileName(this, caption, start, kReplayFilter);
+}
+
 void TSpaceFrm::AddReplayMenuItems(QMenu* game) {
   QAction* item = AddMenuItem(game, "WatchReplay", "&Watch Replay...", kHelpGameMenu);
   connect(item, &QAction::triggered, this, [this] { WatchReplayClick(); });
@@ -36,14 +42,13 @@ void TSpaceFrm::WatchReplayClick() {
   // The last games played are offered first; replays/ and the rest are a folder away.
   const QDir here = QDir::current();
   const QString start = here.exists(kRecentFolder) ? here.filePath(kRecentFolder) : here.path();
-  const QString path = QFileDialog::getOpenFileName(this, "Watch Replay", start, kReplayFilter);
+  const QString path = AskForFile("Watch Replay", start, false);
   if (!path.isEmpty()) WatchReplayFile(path);
 }
 
 void TSpaceFrm::SaveReplayClick() {
   if (!replay_files_.HasLast()) return;
-  QString path = QFileDialog::getSaveFileName(
-      this, "Save Replay As", QDir::current().filePath("replay.zrp"), kReplayFilter);
+  QString path = AskForFile("Save Replay As", QDir::current().filePath("replay.zrp"), true);
   if (path.isEmpty()) return;
   // A name given without a suffix gets the replays' own; the dialog asked about the name as
   // typed, so a replay already there under the full name is asked about here.

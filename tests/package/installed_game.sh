@@ -8,7 +8,7 @@
 # is missing.
 set -euo pipefail
 build_dir="$1"
-source "$(dirname "$0")/../support/private_xvfb.sh" xdotool setpriv
+source "$(dirname "$0")/../support/private_xvfb.sh" xdotool setpriv xprop
 chmod 755 "$work"
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
@@ -88,6 +88,12 @@ snapshot >"$work/before"
 home="$work/home"
 players_folder "$home"
 start_game "$program" "$home"
+
+echo "-- the window's class, as the menu entry names it"
+class=$(xprop -id "$main" WM_CLASS | sed 's/.*", "\(.*\)"$/\1/')
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$root$prefix/share/applications/org.zumbra.Zumbra.desktop")
+[ -n "$class" ] && [ "$class" = "$entry_class" ] ||
+  fail "the window's class \"$class\" is not the menu entry's StartupWMClass \"$entry_class\""
 
 echo "-- help"
 xdotool key F1

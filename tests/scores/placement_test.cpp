@@ -11,20 +11,13 @@
 
 #include "support/case_names.h"
 #include "support/errors.h"
+#include "work_dir.h"
 
 namespace zumbra::scores {
 namespace {
 
-using Column = std::array<std::string, 6>;
-
-HighScoreList TableOf(const Column& names, const Column& scores) {
-  HighScoreList list;
-  for (int i = 0; i < 6; ++i) {
-    list.SetLines(i, names[i]);
-    list.SetLines(i + 6, scores[i]);
-  }
-  return list;
-}
+using Column = testing::TableColumn;
+using testing::TableOf;
 
 Column NamesOf(const HighScoreList& list) {
   Column names;

@@ -24,16 +24,8 @@ using testing::ReadBytes;
 using testing::ScopedWorkDir;
 using testing::WriteBytes;
 
-using Column = std::array<const char*, 6>;
-
-HighScoreList TableOf(const Column& names, const Column& scores) {
-  HighScoreList list;
-  for (int i = 0; i < 6; ++i) {
-    list.SetLines(i, names[i]);
-    list.SetLines(i + 6, scores[i]);
-  }
-  return list;
-}
+using Column = testing::TableColumn;
+using testing::TableOf;
 
 // What the file held when the showing read it, and the showing's table with ANN at rank 1.
 const HighScoreList kRead =

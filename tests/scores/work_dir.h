@@ -1,10 +1,12 @@
 #pragma once
 // A fresh empty directory made current for one test and removed afterwards, so every test
-// meets zuhigh.dat exactly as it left it itself; and the two tables the save tests use.
+// meets zuhigh.dat exactly as it left it itself; the two tables the save tests use; and a
+// table made of its six names and six scores.
 
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +17,17 @@
 #include "scores/high_score_list.h"
 
 namespace zumbra::scores::testing {
+
+using TableColumn = std::array<std::string, 6>;
+
+inline HighScoreList TableOf(const TableColumn& names, const TableColumn& scores) {
+  HighScoreList list;
+  for (int i = 0; i < 6; ++i) {
+    list.SetLines(i, names[i]);
+    list.SetLines(i + 6, scores[i]);
+  }
+  return list;
+}
 
 class ScopedWorkDir {
  public:

@@ -1,6 +1,5 @@
 #include "game/replay_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,13 +8,12 @@
 #include <istream>
 #include <streambuf>
 
-#include "files/descriptor.h"
+#include "files/regular_file.h"
 #include "support/errors.h"
 
 namespace zumbra::game {
 namespace {
 
-using files::Descriptor;
 
 // The descriptor as a stream, a block at a time; a failed read ends the stream as bad.
 class DescriptorBuffer : public std::streambuf {
@@ -50,11 +48,10 @@ const char* KindOf(mode_t mode) {
 }  // namespace
 
 Replay ReadReplayFile(const std::string& path) {
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused below anyway.
-  const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-  if (file.get() < 0) throw EInOutError("Cannot open file " + path);
   struct stat info {};
-  if (::fstat(file.get(), &info) != 0) throw EInOutError("Cannot open file " + path);
+  // Opened without waiting: a FIFO is refused below instead of blocking.
+  const files::Descriptor file = files::OpenToRead(path, info);
+  if (file.get() < 0) throw EInOutError("Cannot open file " + path);
   if (!S_ISREG(info.st_mode)) {
     throw ReplayError(std::string(KindOf(info.st_mode)) + ", not a replay file");
   }

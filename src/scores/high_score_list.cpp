@@ -1,11 +1,10 @@
 #include "scores/high_score_list.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <optional>
 
+#include "files/regular_file.h"
 #include "scores/utf8_cut.h"
 #include "support/errors.h"
 
@@ -37,41 +36,20 @@ std::string NormaliseLineBreaks(std::string_view text) {
   throw EInOutError("Cannot open file " + name);
 }
 
-// Reads at most one byte past the limit, so an oversized file is known without reading it all.
-std::string ReadWithinLimit(const std::string& name, int fd) {
-  std::string bytes(kMaxFileBytes + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) RefuseOpen(name);
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled > kMaxFileBytes) throw EInOutError("Text greater than 32K");
-  bytes.resize(filled);
-  return bytes;
-}
-
-// The file's bytes; closes the descriptor whatever happens. Only a regular file is a table:
-// O_NONBLOCK lets a FIFO put in its place open at once, and the check after opening refuses
-// it (or a device) without waiting on it.
+// The file's bytes. Only a regular file is a table: it opens without waiting, so a FIFO put
+// in its place (or a device) is refused at once.
 std::string ReadFileBytes(const std::string& name) {
-  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) RefuseOpen(name);
   struct stat info {};
-  try {
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) RefuseOpen(name);
-    if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
-      throw EInOutError("Text greater than 32K");
-    }
-    std::string bytes = ReadWithinLimit(name, fd);
-    ::close(fd);
-    return bytes;
-  } catch (...) {
-    ::close(fd);
-    throw;
+  const files::Descriptor file = files::OpenToRead(name, info);
+  if (file.get() < 0 || !S_ISREG(info.st_mode)) RefuseOpen(name);
+  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
+    throw EInOutError("Text greater than 32K");
   }
+  // Read one byte past the limit, so a file that grew since is known without reading it all.
+  const std::optional<std::string> bytes = files::ReadAtMost(file.get(), kMaxFileBytes);
+  if (!bytes) RefuseOpen(name);
+  if (bytes->size() > kMaxFileBytes) throw EInOutError("Text greater than 32K");
+  return *bytes;
 }
 
 }  // namespace

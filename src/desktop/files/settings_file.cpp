@@ -1,8 +1,6 @@
 #include "desktop/files/settings_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include <system_error>
 
 #include "files/file_replace.h"
+#include "files/regular_file.h"
 #include "support/errors.h"
 
 namespace zumbra::app {
@@ -108,23 +107,6 @@ bool ReadZoom(const std::optional<std::string_view>& value, int& zoom) {
   return true;
 }
 
-// The rest of the file when it holds at most kMaxSettingsBytes; nothing when it holds more
-// or a read fails.
-std::optional<std::string> ReadWithinLimit(int fd) {
-  std::string bytes(kMaxSettingsBytes + 1, '\0');
-  std::size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  if (filled > kMaxSettingsBytes) return std::nullopt;
-  bytes.resize(filled);
-  return bytes;
-}
-
 // The regular file the symbolic link `path` leads to. Anything else there is left alone: a
 // save run by root through a link to a device must not put a file in the device's place.
 std::string RegularTargetOf(const std::string& path) {
@@ -167,14 +149,12 @@ std::optional<PlayerSettings> ParseSettingsText(std::string_view text) {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  // O_NONBLOCK: a FIFO opens at once instead of waiting for a writer, and is refused below.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
   struct stat info {};
-  const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  const std::optional<std::string> bytes = regular ? ReadWithinLimit(fd) : std::nullopt;
-  ::close(fd);
-  if (!regular) throw EInOutError(path + " is not a regular file");
+  const files::Descriptor file = files::OpenToRead(path, info);
+  if (file.get() < 0) return std::nullopt;
+  if (!S_ISREG(info.st_mode)) throw EInOutError(path + " is not a regular file");
+  std::optional<std::string> bytes = files::ReadAtMost(file.get(), kMaxSettingsBytes);
+  if (bytes && bytes->size() > kMaxSettingsBytes) return std::nullopt;
   return bytes;
 }
 

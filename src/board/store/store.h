@@ -1,0 +1,121 @@
+#pragma once
+// Where the board keeps its players, submissions, replays and ranked entries: one interface,
+// kept in SQLite on one machine or in PostgreSQL shared by any number of board processes.
+// Everything a process holds besides this is a cache.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace zumbra::board {
+
+// A board's name as the API spells it: "all-time", "week" (from Monday 00:00 UTC) and
+// "daily" (today's daily swarm). Dated keys name the stored rows: "all-time",
+// "week:2026-12-21", "daily:2026-12-24".
+struct Player {
+  std::int64_t id = 0;
+  std::string name;
+  std::string token_sha256;  // hex; the token itself is never stored
+};
+
+enum class SubmissionStatus { Pending, Accepted, Rejected };
+
+struct Submission {
+  std::int64_t id = 0;
+  std::int64_t player_id = 0;
+  SubmissionStatus status = SubmissionStatus::Pending;
+  std::int32_t score = 0;
+  std::int32_t ticks = 0;
+  std::string reason;       // when rejected
+  std::string daily;        // YYYY-MM-DD when a daily game, else empty
+  std::int64_t received = 0;  // unix seconds, when the board took it
+  bool hidden = false;
+  std::string hidden_reason;
+};
+
+enum class SubmitOutcome { Added, SameAsBefore, OtherPlayers };
+struct SubmitResult {
+  SubmitOutcome outcome = SubmitOutcome::Added;
+  std::int64_t submission_id = 0;  // the new one, or the earlier one of the same player
+};
+
+// A pending submission handed to one verifier until its lease runs out.
+struct Work {
+  std::int64_t submission_id = 0;
+  std::string replay;
+  std::int64_t received = 0;
+};
+
+struct Entry {
+  std::int64_t rank = 0;
+  std::int64_t player_id = 0;
+  std::string name;
+  std::int32_t score = 0;
+  std::int32_t ticks = 0;
+  std::int64_t received = 0;       // unix seconds of the game's submission
+  std::int64_t submission_id = 0;  // also the replay's id
+};
+
+struct BoardPage {
+  std::int64_t total = 0;
+  std::vector<Entry> entries;
+};
+
+struct Counts {
+  std::int64_t pending = 0, accepted = 0, rejected = 0;
+};
+
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  // A new player; the name is already checked.
+  virtual std::int64_t AddPlayer(const std::string& name, const std::string& token_sha256) = 0;
+  virtual std::optional<Player> FindPlayer(std::int64_t id) = 0;
+  virtual void RenamePlayer(std::int64_t id, const std::string& name) = 0;
+
+  // Keeps the replay and a pending submission in one transaction, durable before it returns.
+  // The same text again from the same player is the earlier submission; from another
+  // player it is refused, nothing stored.
+  virtual SubmitResult AddSubmission(std::int64_t player_id, const std::string& replay_sha256,
+                                     const std::string& replay, std::int64_t received) = 0;
+  virtual std::optional<Submission> FindSubmission(std::int64_t id) = 0;
+
+  // Up to `count` pending submissions nobody holds, or whose holder's lease ran out (a
+  // process that died), leased to `worker` for lease_seconds.
+  virtual std::vector<Work> ClaimPending(const std::string& worker, int count,
+                                         std::int64_t now, int lease_seconds) = 0;
+  // The verdicts. Each takes effect once: a submission no longer pending is left as it is,
+  // and false is returned. Accepting also places the game on its boards (all-time, the
+  // week of `received`, the daily of `daily` when not empty), keeping each player's best;
+  // a tie goes to the earlier game.
+  virtual bool Accept(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
+                      const std::string& daily) = 0;
+  virtual bool Reject(std::int64_t submission_id, const std::string& reason) = 0;
+
+  // Ranks on each board the accepted submission stands on, by dated key.
+  virtual std::vector<std::pair<std::string, std::int64_t>> Ranks(std::int64_t submission_id) = 0;
+  // A board's rows by rank, hidden games left out; an unknown key is an empty board.
+  virtual BoardPage ReadBoard(const std::string& key, std::int64_t offset, int limit) = 0;
+  // The player's row and up to `around` rows each side; empty when not on the board.
+  virtual BoardPage ReadAround(const std::string& key, std::int64_t player_id, int around) = 0;
+  // The stored replay, byte for byte; none for an unknown or hidden one.
+  virtual std::optional<std::string> ReadReplay(std::int64_t submission_id) = 0;
+
+  // Moderation: a hidden game leaves every board (the player's next best takes its place)
+  // and its replay is no longer served. False when there is no such accepted submission.
+  virtual bool Hide(std::int64_t submission_id, const std::string& reason) = 0;
+  virtual bool Unhide(std::int64_t submission_id) = 0;
+  // Every accepted submission with its replay, oldest first, `count` at a time from `after`.
+  virtual std::vector<Work> AcceptedAfter(std::int64_t after, int count) = 0;
+
+  virtual Counts CountSubmissions() = 0;
+};
+
+// Opens "sqlite:PATH" or "postgresql://..." and brings its schema to the current version
+// in one transaction. Raises std::runtime_error with a message fit for the operator.
+std::unique_ptr<Store> OpenStore(const std::string& url);
+
+}  // namespace zumbra::board

@@ -216,9 +216,8 @@ TEST_F(SimCli, ARecordedRunReplaysToTheWorldItPrinted) {
 
 TEST_F(SimCli, ADailyRunRecordsItsDayAndItsState) {
   const fs::path zrp = dir / "daily.zrp";
-  const Result run =
-      Sim("--ticks 50 --daily 2026-12-24:00000000000000ff:0000000000000003 --record " +
-          zrp.string());
+  const Result run = Sim(
+      "--ticks 50 --daily 2026-12-24:00000000000000ff:0000000000000003 --record " + zrp.string());
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Read(zrp).rfind("zumbra-replay 2\nplayfield 569 385\ndaily 2026-12-24\n"
                             "before-random 00000000000000ff 0000000000000003\n",

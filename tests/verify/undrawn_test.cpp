@@ -40,8 +40,7 @@ bool Same(const gfx::Surface& a, const gfx::Surface& b) {
 
 Watched Watch(const game::Replay& replay, bool drawing) {
   sim::RecorderHost host;
-  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(),
-                             false);
+  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(), false);
   headless.game.SetDrawing(drawing);
   game::GameDriver driver(headless.game, host, headless.random);
   const gfx::Surface space = headless.imgSpace, work = headless.imgWork;
@@ -100,14 +99,13 @@ TEST_P(Undrawn, PlaysTheSameGameAsDrawn) {
   EXPECT_TRUE(drawn.pictures_changed || drawn.checks.size() <= 1) << "the drawn game draws";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, Undrawn, ::testing::ValuesIn(Replays()),
-                         [](const auto& info) {
-                           std::string name = info.param.stem().string();
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Replays, Undrawn, ::testing::ValuesIn(Replays()), [](const auto& info) {
+  std::string name = info.param.stem().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 }  // namespace
 }  // namespace zumbra::verify

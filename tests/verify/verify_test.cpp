@@ -205,6 +205,9 @@ const Case kCases[] = {
      "a daily game starts from a program just started"},
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class Judge : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Judge, GivesTheRulesVerdict) {
@@ -240,6 +243,8 @@ struct Golden {
 };
 const Golden kGoldens[] = {
     {"mouse_sweeps_v2.zrp", false}, {"second_game_v2.zrp", false}, {"daily_idle_v2.zrp", true}};
+
+void PrintTo(const Golden& g, std::ostream* os) { *os << g.file; }
 
 class GoldenReplay : public ::testing::TestWithParam<Golden> {};
 

@@ -86,10 +86,9 @@ BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset
   if (!total.empty()) page.total = IntOf(total[0][0]);
   std::int64_t rank = offset;
   for (const Row& row : txn.Run(Sql::BoardPage, {key, std::int64_t{limit}, offset})) {
-    page.entries.push_back(Entry{++rank, IntOf(row[0]), TextOf(row[1]),
-                                 static_cast<std::int32_t>(IntOf(row[2])),
-                                 static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]),
-                                 IntOf(row[5])});
+    page.entries.push_back(
+        Entry{++rank, IntOf(row[0]), TextOf(row[1]), static_cast<std::int32_t>(IntOf(row[2])),
+              static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]), IntOf(row[5])});
   }
   return page;
 }
@@ -149,13 +148,18 @@ class SqlStore final : public Store {
     if (rows.empty()) return std::nullopt;
     const Row& row = rows[0];
     const std::int64_t status = IntOf(row[1]);
-    return Submission{id, IntOf(row[0]),
+    return Submission{id,
+                      IntOf(row[0]),
                       status == kAccepted   ? SubmissionStatus::Accepted
                       : status == kRejected ? SubmissionStatus::Rejected
                                             : SubmissionStatus::Pending,
                       static_cast<std::int32_t>(IntOf(row[2])),
-                      static_cast<std::int32_t>(IntOf(row[3])), TextOf(row[4]), TextOf(row[5]),
-                      IntOf(row[6]), IntOf(row[7]) != 0, TextOf(row[8])};
+                      static_cast<std::int32_t>(IntOf(row[3])),
+                      TextOf(row[4]),
+                      TextOf(row[5]),
+                      IntOf(row[6]),
+                      IntOf(row[7]) != 0,
+                      TextOf(row[8])};
   }
 
   std::vector<Work> ClaimPending(const std::string& worker, int count, std::int64_t now,
@@ -163,8 +167,8 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     std::vector<Work> work;
-    for (const Row& row : txn.Run(Sql::Claim, {worker, now + lease_seconds, now,
-                                               std::int64_t{count}})) {
+    for (const Row& row :
+         txn.Run(Sql::Claim, {worker, now + lease_seconds, now, std::int64_t{count}})) {
       const std::int64_t id = IntOf(row[0]);
       work.push_back(Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
     }
@@ -263,7 +267,7 @@ class SqlStore final : public Store {
     Counts counts;
     for (const Row& row : txn.Run(Sql::CountByStatus)) {
       const std::int64_t status = IntOf(row[0]), count = IntOf(row[1]);
-      (status == kAccepted ? counts.accepted
+      (status == kAccepted   ? counts.accepted
        : status == kRejected ? counts.rejected
                              : counts.pending) += count;
     }
@@ -280,8 +284,7 @@ class SqlStore final : public Store {
     const Rows rows = txn.Run(Sql::SubmissionForVerdict, {submission_id});
     if (rows.empty() || IntOf(rows[0][1]) != kAccepted) return false;
     const Row& row = rows[0];
-    const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]),
-                        IntOf(row[2])};
+    const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]), IntOf(row[2])};
     txn.Run(Sql::LockPlayer, {game.player_id});
     txn.Run(Sql::SetHidden, {submission_id, std::int64_t{hidden}, reason});
     if (hidden) {
@@ -331,9 +334,8 @@ void Migrate(SqlConnection& connection) {
   const std::int64_t known = static_cast<std::int64_t>(connection.Migrations().size());
   const std::int64_t version = rows.empty() ? 0 : IntOf(rows[0][0]);
   if (version > known) {
-    throw std::runtime_error("the board's database has schema version " +
-                             std::to_string(version) + ", newer than this program's " +
-                             std::to_string(known));
+    throw std::runtime_error("the board's database has schema version " + std::to_string(version) +
+                             ", newer than this program's " + std::to_string(known));
   }
   for (std::int64_t next = version; next < known; ++next) {
     connection.Execute(connection.Migrations()[static_cast<std::size_t>(next)]);

@@ -180,10 +180,11 @@ TEST_P(StoreTest, PagesFollowTheRanks) {
     std::int64_t offset;
     int limit;
     std::vector<std::int64_t> ranks;
-  } cases[] = {{0, 5, Span(1, 5)}, {5, 3, Span(6, 8)}, {10, 100, Span(11, 12)}, {12, 5, {}}};
+  } cases[] = {
+      {0, 5, Span(1, 5)}, {5, 3, Span(6, 8)}, {10, 100, Span(11, 12)}, {12, 5, {}}, {0, -1, {}}};
   for (const auto& c : cases) {
     EXPECT_EQ(RanksOf(store_->ReadBoard("all-time", c.offset, c.limit), players), c.ranks)
-        << c.offset;
+        << c.offset << " " << c.limit;
   }
   const Entry third = store_->ReadBoard("all-time", 2, 1).entries.at(0);
   EXPECT_EQ(third.name, "rank 3");

@@ -80,12 +80,14 @@ std::int64_t RankOf(Transaction& txn, const std::string& key, const Value& score
   return 1 + IntOf(txn.Run(Sql::CountBefore, {key, score, received, submission_id})[0][0]);
 }
 
-BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset, int limit) {
+// Negative counts read as none: SQLite would take a negative LIMIT for no limit at all.
+BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset,
+                   std::int64_t limit) {
   BoardPage page;
   const Rows total = txn.Run(Sql::BoardTotal, {key});
   if (!total.empty()) page.total = IntOf(total[0][0]);
   std::int64_t rank = offset;
-  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::int64_t{limit}, offset})) {
+  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::max<std::int64_t>(limit, 0), offset})) {
     page.entries.push_back(
         Entry{++rank, IntOf(row[0]), TextOf(row[1]), static_cast<std::int32_t>(IntOf(row[2])),
               static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]), IntOf(row[5])});
@@ -167,8 +169,8 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     std::vector<Work> work;
-    for (const Row& row :
-         txn.Run(Sql::Claim, {worker, now + lease_seconds, now, std::int64_t{count}})) {
+    for (const Row& row : txn.Run(
+             Sql::Claim, {worker, now + lease_seconds, now, std::max<std::int64_t>(count, 0)})) {
       const std::int64_t id = IntOf(row[0]);
       work.push_back(Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
     }
@@ -216,7 +218,7 @@ class SqlStore final : public Store {
   BoardPage ReadBoard(const std::string& key, std::int64_t offset, int limit) override {
     auto conn = pool_.Take();
     Transaction txn(*conn, false);
-    BoardPage page = ReadPage(txn, key, std::max<std::int64_t>(offset, 0), std::max(limit, 0));
+    BoardPage page = ReadPage(txn, key, std::max<std::int64_t>(offset, 0), limit);
     txn.Commit();
     return page;
   }
@@ -227,10 +229,10 @@ class SqlStore final : public Store {
     const Rows held = txn.Run(Sql::EntryOf, {key, player_id});
     BoardPage page;
     if (!held.empty()) {
-      around = std::max(around, 0);
+      const std::int64_t side = std::max(around, 0);
       const std::int64_t rank = RankOf(txn, key, held[0][1], held[0][2], IntOf(held[0][0]));
-      const std::int64_t first = std::max<std::int64_t>(rank - 1 - around, 0);
-      page = ReadPage(txn, key, first, static_cast<int>(rank - 1 - first) + 1 + around);
+      const std::int64_t first = std::max<std::int64_t>(rank - 1 - side, 0);
+      page = ReadPage(txn, key, first, rank - first + side);
     }
     txn.Commit();
     return page;
@@ -254,7 +256,7 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, false);
     std::vector<Work> work;
-    for (const Row& row : txn.Run(Sql::AcceptedAfter, {after, std::int64_t{count}})) {
+    for (const Row& row : txn.Run(Sql::AcceptedAfter, {after, std::max<std::int64_t>(count, 0)})) {
       work.push_back(Work{IntOf(row[0]), TextOf(row[1]), IntOf(row[2])});
     }
     txn.Commit();

@@ -165,10 +165,12 @@ class Board {
     window.addEventListener("hashchange", () => this.load(fromHash(location.hash)));
   }
 
-  go(state) {
+  // Shows `state` and keeps it in the address; Back comes to it again through hashchange.
+  go(state, replace = false) {
     const hash = toHash(state);
-    if (location.hash === hash) this.load(state);
-    else location.hash = hash;
+    if (replace) history.replaceState(null, "", hash);
+    else if (location.hash !== hash) history.pushState(null, "", hash);
+    this.load(state);
   }
 
   findMe(event) {
@@ -238,7 +240,7 @@ class Board {
   show(state, { total, entries }) {
     // An address past the end (the board got shorter) shows the last page instead.
     if (entries.length === 0 && total > 0 && state.player === null && state.offset > 0) {
-      this.go({ ...state, offset: Math.floor((total - 1) / PAGE_ROWS) * PAGE_ROWS });
+      this.go({ ...state, offset: Math.floor((total - 1) / PAGE_ROWS) * PAGE_ROWS }, true);
       return;
     }
     const at = state.player === null ? -1 : playerIndex(entries, total);

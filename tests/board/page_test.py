@@ -4,24 +4,22 @@ failed board says so and recovers, and Watch plays the game's replay in the game
 recorded end."""
 import json
 import os
+import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
-import urllib.error
 import urllib.request
 
 from selenium.webdriver.common.by import By
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../web"))
+sys.path.insert(0, HERE)
+from board_server import BOARD, record  # noqa: E402
 from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
 
-BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
-SIM = os.environ.get("ZUMBRA_SIM", os.path.join(HERE, "../../build/bin/zumbra-sim"))
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
 
 # Each sets window.owned if its markup is ever parsed as markup.
@@ -44,45 +42,27 @@ return [...document.querySelectorAll('#Rows tr')].map((tr) =>
 """
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
-def game_input(seed):
-    """A game of its own for each seed: the can sweeps at its own pace and sprays."""
-    lines, step = [], 23 + 7 * seed
-    for tick in range(1, 6000):
-        lines.append(f"{tick} move {30 + (tick * step) % 510}")
-        if tick % (2 + seed % 3) == 0:
-            lines.append(f"{tick} press")
-    return "\n".join(lines) + "\n"
-
-
 class Server:
     """zumbra-board on a free port over a new SQLite database, serving the built game page."""
 
     def __init__(self, folder):
-        self.port = free_port()
-        self.url = f"http://127.0.0.1:{self.port}"
+        self.log_path = os.path.join(folder, "board.log")
+        self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [BOARD, "--listen", f"127.0.0.1:{self.port}",
-             "--store", f"sqlite:{os.path.join(folder, 'board.db')}", "--site", SITE],
-            stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-        wait_for(self.healthy, timeout=20)
+            [BOARD, "--listen", "127.0.0.1:0", "--database", "sqlite:" + os.path.join(folder, "board.db"),
+             "--site", SITE], stdout=subprocess.DEVNULL, stderr=self.log)
+        self.url = "http://127.0.0.1:" + wait_for(self.listening, timeout=20)
 
-    def healthy(self):
+    def listening(self):
+        with open(self.log_path) as f:
+            said = f.read()
         if self.process.poll() is not None:
-            raise AssertionError(f"zumbra-board stopped: {self.process.stderr.read()}")
-        try:
-            return self.call("GET", "/healthz", raw=True) == "ok"
-        except OSError:
-            return False
+            raise AssertionError(f"zumbra-board stopped: {said}")
+        found = re.search(r"listening on 127\.0\.0\.1:(\d+)", said)
+        return found and found.group(1)
 
-    def call(self, method, path, body=None, token=None, raw=False):
-        headers = {}
-        data = None
+    def call(self, method, path, body=None, token=None):
+        headers, data = {}, None
         if isinstance(body, str):
             data, headers["Content-Type"] = body.encode(), "text/plain"
         elif body is not None:
@@ -90,24 +70,13 @@ class Server:
         if token is not None:
             headers["Authorization"] = f"Bearer {token}"
         request = urllib.request.Request(self.url + path, data=data, headers=headers, method=method)
-        with urllib.request.urlopen(request, timeout=10) as response:
-            text = response.read().decode()
-        return text.strip() if raw else json.loads(text)
+        with urllib.request.urlopen(request, timeout=30) as response:
+            return json.loads(response.read())
 
     def stop(self):
         self.process.terminate()
-        self.process.wait(timeout=10)
-
-
-def record(folder, seed):
-    """The replay of zumbra-sim's game for `seed`, as text."""
-    script, replay = os.path.join(folder, f"{seed}.txt"), os.path.join(folder, f"{seed}.zrp")
-    with open(script, "w") as f:
-        f.write(game_input(seed))
-    subprocess.run([SIM, "--seed", str(seed), "--input", script, "--record", replay],
-                   check=True, stdout=subprocess.DEVNULL)
-    with open(replay) as f:
-        return f.read()
+        self.process.wait(timeout=30)
+        self.log.close()
 
 
 class BoardPageTest(unittest.TestCase):
@@ -122,7 +91,7 @@ class BoardPageTest(unittest.TestCase):
             player = cls.server.call("POST", "/api/v1/players", {"name": name})
             cls.players[name] = player["id"]
             token = f"{player['id']}:{player['token']}"
-            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(cls.folder, seed), token)["id"])
+            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed), token)["id"])
         for id in submissions:
             status = wait_for(lambda: cls.accepted(id), timeout=60)
             if status != "accepted":
@@ -146,6 +115,7 @@ class BoardPageTest(unittest.TestCase):
 
     def open(self, hash=""):
         self.driver.get("about:blank")  # a new page, not the same one's next address
+        self.driver.get_log("browser")  # what an earlier page said is not this page's
         self.driver.get(f"{self.server.url}/board{hash}")
         return self.settled()
 
@@ -230,10 +200,18 @@ class BoardPageTest(unittest.TestCase):
                 self.assertEqual(self.settled(), self.expected(first, last, player=name))
                 self.assertEqual(self.text("Range"), f"{first}\u2013{last} of 27")
 
-    def test_a_player_without_a_game_is_told_so(self):
-        player = self.server.call("POST", "/api/v1/players", {"name": "Late bee"})
-        self.assertEqual(self.open(f"#week/player/{player['id']}"), [])
-        self.assertEqual(self.text("StatusText"), f"Player {player['id']} has no game on this board.")
+    def test_a_player_not_on_the_board_is_told_why(self):
+        late = self.server.call("POST", "/api/v1/players", {"name": "Late bee"})["id"]
+        cases = [  # address, what the page says, whether it offers to try again
+            (f"#week/player/{late}", f"Player {late} has no game on this board.", False),
+            ("#week/player/999999999",
+             "The board could not be loaded: the server answered 404: no player 999999999.", False),
+        ]
+        for address, said, retry in cases:
+            with self.subTest(address=address):
+                self.assertEqual(self.open(address), [])
+                self.assertEqual(self.text("StatusText"), said)
+                self.assertEqual(self.driver.find_element(By.ID, "Retry").is_displayed(), retry)
 
     def test_a_board_that_fails_says_so_and_tries_again(self):
         self.driver.execute_cdp_cmd("Network.enable", {})
@@ -241,6 +219,7 @@ class BoardPageTest(unittest.TestCase):
         try:
             self.assertEqual(self.open("#week"), [])
             self.assertTrue(self.text("StatusText").startswith("The board could not be loaded: the server did not answer"))
+            self.assertTrue(self.driver.find_element(By.ID, "Retry").is_displayed())
         finally:
             self.driver.execute_cdp_cmd("Network.setBlockedURLs", {"urls": []})
         self.driver.find_element(By.ID, "Retry").click()

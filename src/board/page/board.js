@@ -17,8 +17,14 @@ const EMPTY = {
 
 const $ = (id) => document.getElementById(id);
 
-// What the board says when the server fails it; shown to the player as it is.
-class AnswerError extends Error {}
+// What the board says when the server fails it, shown to the player as it is; with the
+// status when the server refused the request (asking again would not help).
+class AnswerError extends Error {
+  constructor(message, status = 0) {
+    super(message);
+    this.status = status;
+  }
+}
 
 // The body as text, or null as soon as it is longer than `limit`.
 async function textAtMost(response, limit) {
@@ -55,7 +61,7 @@ async function fetchJson(path) {
   }
   if (!response.ok) {
     const said = typeof body?.error === "string" ? `: ${body.error.replace(/\.$/, "")}` : "";
-    throw new AnswerError(`the server answered ${response.status}${said}.`);
+    throw new AnswerError(`the server answered ${response.status}${said}.`, response.status);
   }
   if (body === null || typeof body !== "object") throw new AnswerError("the server's answer was not JSON.");
   return body;
@@ -233,7 +239,8 @@ class Board {
       if (mine !== this.shown) return;
       $("Rows").replaceChildren();
       this.showRange(0, 0, 0);
-      this.setStatus("error", `The board could not be loaded: ${error.message}`, true);
+      const refused = error.status >= 400 && error.status < 500;
+      this.setStatus("error", `The board could not be loaded: ${error.message}`, !refused);
     }
   }
 

@@ -95,7 +95,7 @@ class BoardPageTest(unittest.TestCase):
             player = cls.server.call("POST", "/api/v1/players", {"name": name})
             cls.players[name] = player["id"]
             token = f"{player['id']}:{player['token']}"
-            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed), token)["id"])
+            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed).text, token)["id"])
         for id in submissions:
             verdict = wait_for(lambda: cls.judged(id), timeout=60)
             if verdict["status"] != "accepted":

@@ -152,7 +152,7 @@ class Game:
         return int(self.text.rstrip("\n").rsplit("\n", 1)[1].split()[1])
 
 
-def record(seed, *extra):
+def record_game(seed, *extra):
     """The v2 replay zumbra-sim records of the game for `seed`, and the score its headless run
     reached."""
     with tempfile.TemporaryDirectory() as folder:
@@ -163,3 +163,8 @@ def record(seed, *extra):
                               *extra], check=True, capture_output=True, text=True, timeout=120)
         with open(replay) as f:
             return Game(f.read(), json.loads(run.stdout)["world"]["Score"])
+
+
+def record(seed, *extra):
+    """The text alone of record_game."""
+    return record_game(seed, *extra).text

@@ -163,3 +163,4 @@ def record(seed, *extra):
                               *extra], check=True, capture_output=True, text=True, timeout=120)
         with open(replay) as f:
             return Game(f.read(), json.loads(run.stdout)["world"]["Score"])
+

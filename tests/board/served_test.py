@@ -61,6 +61,10 @@ class ServedFilesTest(unittest.TestCase):
         submission = self.board.submit(player, record(2).text)["id"]
         self.assertEqual(self.board.verdict(submission)["status"], "accepted")
         self.board.request("GET", "/api/v1/boards/all-time?limit=5&offset=0")
+        # A worker counts its verdict just after the store holds it, so the count may lag
+        # the answer by a moment.
+        wait_for(lambda: 'outcome="accepted"} 1\n' in
+                 self.board.request("GET", "/metrics").body.decode(), 10, "the verdict's count")
         metrics = self.board.request("GET", "/metrics").body.decode()
         for line in ['zumbra_submissions_total{outcome="received"} 1',
                      'zumbra_submissions_total{outcome="accepted"} 1',

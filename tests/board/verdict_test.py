@@ -47,6 +47,7 @@ class VerdictTest(unittest.TestCase):
         self.assertEqual([e["replay"] for e in daily["entries"]], [submission])
         around = self.board.call("GET", f"/api/v1/boards/daily/around/{player[0]}")
         self.assertEqual([e["replay"] for e in around["entries"]], [submission])
+        self.assertEqual(around["rank"], 1)
 
     def test_one_changed_input_line_is_rejected_at_the_first_check_after_it(self):
         game = record(5)
@@ -96,6 +97,7 @@ class VerdictTest(unittest.TestCase):
                 self.assertIn(reason, verdict["reason"])
         board = self.board.call("GET", f"/api/v1/boards/all-time/around/{player[0]}")
         self.assertEqual(board["entries"], [])
+        self.assertNotIn("rank", board)
 
 
 class RankingTest(unittest.TestCase):

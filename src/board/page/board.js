@@ -80,7 +80,7 @@ function checkEntry(entry) {
 
 function checkBoard(body) {
   if (!isCount(body.total) || !Array.isArray(body.entries) || body.entries.length > 100) throw notABoard();
-  return { total: body.total, entries: body.entries.map(checkEntry) };
+  return { total: body.total, rank: body.rank, entries: body.entries.map(checkEntry) };
 }
 
 // The address's part after #: "week", "week/26" (the first rank shown), "week/player/7".
@@ -142,14 +142,9 @@ function boardRow(entry, isPlayer) {
   return row;
 }
 
-// The answer around a player does not mark the player's row: it has five rows above it,
-// unless the top of the board cut them short, and then five below it. A board too short
-// for either leaves it unknown (-1).
-function playerIndex(entries, total) {
-  if (entries.length === 0) return -1;
-  if (entries[0].rank > 1) return Math.min(5, entries.length - 1);
-  if (entries[entries.length - 1].rank < total) return Math.max(0, entries.length - 6);
-  return -1;
+// The answer around a player names the player's rank; an answer without one marks no row.
+function playerIndex(entries, rank) {
+  return isCount(rank) ? entries.findIndex((entry) => entry.rank === rank) : -1;
 }
 
 class Board {
@@ -244,13 +239,13 @@ class Board {
     }
   }
 
-  show(state, { total, entries }) {
+  show(state, { total, rank, entries }) {
     // An address past the end (the board got shorter) shows the last page instead.
     if (entries.length === 0 && total > 0 && state.player === null && state.offset > 0) {
       this.go({ ...state, offset: Math.floor((total - 1) / PAGE_ROWS) * PAGE_ROWS }, true);
       return;
     }
-    const at = state.player === null ? -1 : playerIndex(entries, total);
+    const at = state.player === null ? -1 : playerIndex(entries, rank);
     $("Rows").replaceChildren(...entries.map((entry, i) => boardRow(entry, i === at)));
     if (entries.length === 0) {
       this.showRange(0, 0, 0);

@@ -93,7 +93,13 @@ void Api::ShowAround(const httplib::Request& req, httplib::Response& res) {
     Fail(res, 404, "no player " + std::to_string(player));
     return;
   }
-  Reply(res, 200, PageJson(name, store_.ReadAround(*key, player, kAround)));
+  const BoardPage page = store_.ReadAround(*key, player, kAround);
+  json answer = PageJson(name, page);
+  // The player's own rank, so a client can mark the row without guessing from its place.
+  for (const Entry& entry : page.entries) {
+    if (entry.player_id == player) answer["rank"] = entry.rank;
+  }
+  Reply(res, 200, answer);
 }
 
 void Api::ShowReplay(const httplib::Request& req, httplib::Response& res) {

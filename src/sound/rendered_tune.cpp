@@ -198,8 +198,7 @@ void RenderedTune::AwaitStart(const std::string& failure) {
 
 int RenderedTune::Read(long from, std::int16_t* out, int count) const {
   const int available = static_cast<int>(std::clamp<long>(Length() - from, 0, count));
-  const std::uint8_t* codes = samples_ + from;
-  for (int i = 0; i < available; ++i) out[i] = kMuLawSamples[codes[i]];
+  for (int i = 0; i < available; ++i) out[i] = kMuLawSamples[samples_[from + i]];
   return available;
 }
 

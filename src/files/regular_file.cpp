@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace zumbra::files {
@@ -16,10 +17,17 @@ Descriptor OpenToRead(const std::string& path, struct stat& info) {
   return Descriptor(fd);
 }
 
+// The buffer grows with what arrives: a limit far above the usual file (the media files'
+// 64 MB) costs neither the time nor the memory of filling that much in advance.
 std::optional<std::string> ReadAtMost(int fd, std::size_t limit) {
-  std::string bytes(limit + 1, '\0');
+  constexpr std::size_t kFirstBuffer = 64 * 1024;
+  std::string bytes(std::min(limit + 1, kFirstBuffer), '\0');
   std::size_t filled = 0;
-  while (filled < bytes.size()) {
+  for (;;) {
+    if (filled == bytes.size()) {
+      if (filled == limit + 1) break;
+      bytes.resize(std::min(limit + 1, bytes.size() * 2));
+    }
     const ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return std::nullopt;

@@ -6,7 +6,7 @@
 #include <cctype>
 
 #include "sound/audio_output.h"
-#include "sound/gm_synth.h"
+#include "sound/rendered_tune.h"
 #include "sound/sequencer_device.h"
 #include "sound/wave_device.h"
 
@@ -37,6 +37,10 @@ MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent) {}
 // No reports from a player that is going away.
 MediaPlayer::~MediaPlayer() = default;
 
+void MediaPlayer::SetTune(std::unique_ptr<RenderedTune> tune) {
+  tune_ = std::move(tune);
+}
+
 std::unique_ptr<MediaDevice> MediaPlayer::MakeDevice() {
   if (output_ == nullptr) throw EMCIDeviceError("No audio device");
   // The audio thread only posts; the player looks at the device when the event arrives.
@@ -47,7 +51,8 @@ std::unique_ptr<MediaDevice> MediaPlayer::MakeDevice() {
     case DeviceType::kWaveAudio:
       return std::make_unique<WaveDevice>(*output_, file_name_, std::move(on_end));
     case DeviceType::kSequencer:
-      return std::make_unique<SequencerDevice>(*output_, file_name_, synth_, std::move(on_end));
+      return std::make_unique<SequencerDevice>(*output_, file_name_, std::move(tune_),
+                                               std::move(on_end));
     case DeviceType::kAutoSelect:
       break;
   }

@@ -17,7 +17,7 @@
 namespace zumbra::sound {
 
 class AudioOutput;
-class GmSynth;
+class RenderedTune;
 
 enum class DeviceType {
   kAutoSelect,  // chosen by the file's extension: ".wav" wave audio, ".mid" or ".midi" sequencer
@@ -42,7 +42,8 @@ class MediaPlayer : public QObject {
   void SetDeviceType(DeviceType type) { device_type_ = type; }
   // Where the devices come from; without an output every Open fails.
   void SetOutput(AudioOutput* output) { output_ = output; }
-  void SetSynth(std::shared_ptr<GmSynth> synth) { synth_ = std::move(synth); }
+  // The rendering of the music file, started for the next Open of a sequencer, which takes it.
+  void SetTune(std::unique_ptr<RenderedTune> tune);
 
   // Decides for the next single Open, Close, Play or Stop whether it asks for a report.
   void SetNotify(bool notify) { notify_ = notify; }
@@ -77,7 +78,7 @@ class MediaPlayer : public QObject {
   std::string file_name_;
   DeviceType device_type_ = DeviceType::kAutoSelect;
   AudioOutput* output_ = nullptr;
-  std::shared_ptr<GmSynth> synth_;
+  std::unique_ptr<RenderedTune> tune_;
   std::unique_ptr<MediaDevice> device_;
 
   std::optional<bool> notify_;

@@ -1,7 +1,6 @@
 #include "sound/sequencer_device.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "sound/mci_error.h"
 #include "sound/media_file.h"
@@ -10,13 +9,13 @@
 namespace zumbra::sound {
 
 SequencerDevice::SequencerDevice(AudioOutput& output, const std::string& path,
-                                 std::shared_ptr<GmSynth> synth, DeviceEndCallback on_end)
-    : output_(output), on_end_(std::move(on_end)) {
-  const std::vector<std::uint8_t> midi = ReadMediaFile(path);
-  if (!IsWellFormedMidiFile(midi)) throw EMCIDeviceError("Cannot play the MIDI file " + path);
-  if (!synth) throw EMCIDeviceError("No MIDI synthesiser for " + path);
-  tune_ = std::make_unique<RenderedTune>(std::move(synth), midi, AudioOutput::kSampleRate,
-                                         "Cannot play the MIDI file " + path);
+                                 std::unique_ptr<RenderedTune> tune, DeviceEndCallback on_end)
+    : output_(output), on_end_(std::move(on_end)), tune_(std::move(tune)) {
+  if (!IsWellFormedMidiFile(ReadMediaFile(path))) {
+    throw EMCIDeviceError("Cannot play the MIDI file " + path);
+  }
+  if (!tune_) throw EMCIDeviceError("No MIDI synthesiser for " + path);
+  tune_->AwaitStart("Cannot play the MIDI file " + path);
   if (!output_.AttachMusic(&SequencerDevice::RenderInto, this)) {
     throw EMCIDeviceError("The MIDI sequencer is in use");
   }

@@ -1,6 +1,6 @@
 #pragma once
-// A MIDI file played on the mixer's music line: rendered ahead through the General MIDI
-// synthesiser, then played back from memory.
+// A MIDI file played on the mixer's music line: rendered ahead by the tune renderer, then
+// played back from memory.
 
 #include <cstdint>
 #include <memory>
@@ -8,7 +8,6 @@
 #include <string>
 
 #include "sound/audio_output.h"
-#include "sound/gm_synth.h"
 #include "sound/media_device.h"
 #include "sound/rendered_tune.h"
 
@@ -16,10 +15,11 @@ namespace zumbra::sound {
 
 class SequencerDevice : public MediaDevice {
  public:
-  // Throws EMCIDeviceError when the file is missing or not a well-formed MIDI file, when
-  // there is no synthesiser, or when the music line is taken.
-  SequencerDevice(AudioOutput& output, const std::string& path, std::shared_ptr<GmSynth> synth,
-                  DeviceEndCallback on_end);
+  // Plays tune, the rendering of the file at path started for it. Throws EMCIDeviceError
+  // when the file is missing or not a well-formed MIDI file, when there is no tune or its
+  // renderer fails to take it, or when the music line is taken.
+  SequencerDevice(AudioOutput& output, const std::string& path,
+                  std::unique_ptr<RenderedTune> tune, DeviceEndCallback on_end);
   ~SequencerDevice() override;
   SequencerDevice(const SequencerDevice&) = delete;
   SequencerDevice& operator=(const SequencerDevice&) = delete;

@@ -1,9 +1,9 @@
 #pragma once
-// SDL2, SDL2_mixer and FluidSynth are opened by the loader when the sound starts, not linked:
-// the program's start waits neither for them nor for the forty-odd libraries FluidSynth
-// brings, and a run that never plays music never maps those. The functions of theirs that the
-// sound calls are defined in sdl_calls.cpp and synth_calls.cpp, under the libraries' own names,
-// and pass each call on to the opened library.
+// SDL2, SDL2_mixer and FluidSynth are opened by the loader when they are first wanted, not
+// linked: the game's start waits neither for them nor for the forty-odd libraries they bring.
+// The game opens the first two when its sound starts; only the tune renderer opens FluidSynth.
+// The functions of theirs that are called are defined in sdl_calls.cpp and synth_calls.cpp,
+// under the libraries' own names, and pass each call on to the opened library.
 
 namespace zumbra::sound {
 

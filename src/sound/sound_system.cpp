@@ -1,10 +1,9 @@
 #include "sound/sound_system.h"
 
 #include <exception>
-#include <future>
 
 #include "sound/audio_output.h"
-#include "sound/gm_synth.h"
+#include "sound/rendered_tune.h"
 
 namespace zumbra::sound {
 
@@ -20,22 +19,20 @@ SoundSystem::SoundSystem(SoundSwitches& switches, bool& sound_available, QObject
 SoundSystem::~SoundSystem() = default;
 
 void SoundSystem::OpenMediaPlayers(const std::string& directory) {
-  // The sound font loads on a thread of its own while the output opens. Not before: the
-  // window's start, which comes first, waits neither for it nor for FluidSynth's libraries.
-  auto synth = std::async(std::launch::async, [] {
-    return std::shared_ptr<GmSynth>(
-        GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate));
-  });
+  // The tune renderer starts first and loads the sound font while the output opens. Not
+  // before: the window's start, which comes first, does not wait for it.
+  const std::string music = directory + "/flight.mid";
+  if (const auto rendering = TuneRendering::Find()) {
+    player3_.SetTune(std::make_unique<RenderedTune>(*rendering, music));
+  }
   sound_available_ = true;
   if (!output_) output_ = AudioOutput::Open();
   for (MediaPlayer* player : {&player1_, &player2_, &player3_}) player->SetOutput(output_.get());
-  player3_.SetSynth(synth.get());
   OpenPlayer(player1_, directory + "/zusnd1.wav");
   OpenPlayer(player2_, directory + "/zusnd2.wav");
-  OpenPlayer(player3_, directory + "/flight.mid");
-  // The sequencer holds the synthesiser only until its tune is rendered; the sound font's
-  // memory then goes back to the system.
-  player3_.SetSynth(nullptr);
+  OpenPlayer(player3_, music);
+  // A rendering no sequencer took (the music failed before it) is ended here.
+  player3_.SetTune(nullptr);
   if (!sound_available_) {
     switches_.SetSoundChecked(false);
     switches_.SetMusicChecked(false);

@@ -31,8 +31,9 @@ class SoundSystem : public QObject {
   SoundSystem(SoundSwitches& switches, bool& sound_available, QObject* parent = nullptr);
   ~SoundSystem() override;
 
-  // Opens the three players on the files in directory, with the sound libraries and the sound
-  // font (about 20 ms); any failure switches all sound off for the run, silently.
+  // Opens the three players on the files in directory, with the sound libraries, and starts
+  // the music's rendering (the renderer's loading of the sound font, about 20 ms, is waited
+  // for); any failure switches all sound off for the run, silently.
   void OpenMediaPlayers(const std::string& directory);
   // Whether OpenMediaPlayers found a sound device to play on.
   bool HasDevice() const { return output_ != nullptr; }

@@ -28,7 +28,7 @@ fi
 echo "== the file list"
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed 's|^\./|/|' | sort >"$work/files"
 expected=(
-  /usr/games/zumbra /usr/games/zumbra-sim
+  /usr/games/zumbra /usr/games/zumbra-sim /usr/libexec/zumbra/zumbra-tune-renderer
   /usr/share/games/zumbra/zusnd1.wav /usr/share/games/zumbra/zusnd2.wav
   /usr/share/games/zumbra/flight.mid /usr/share/games/zumbra/zumbra-help.txt
   /usr/share/games/zumbra/screenshots/playfield.png
@@ -44,8 +44,9 @@ for file in "${expected[@]}"; do
   grep -qxF "$file" "$work/files" || fail "$file is not in the package"
 done
 # Nothing outside the folders a package may own.
-if grep -v -e '^/$' -e '^/usr/$' -e '^/usr/games/' -e '^/usr/share/' "$work/files"; then
-  fail "files outside /usr/games and /usr/share"
+if grep -v -e '^/$' -e '^/usr/$' -e '^/usr/games/' -e '^/usr/share/' -e '^/usr/libexec/' \
+  "$work/files"; then
+  fail "files outside /usr/games, /usr/libexec and /usr/share"
 fi
 
 echo "== what it installs"

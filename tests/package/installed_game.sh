@@ -129,7 +129,8 @@ find "$home" -type f | sed "s|^$home/||" | sort
 echo "== a copy of the build folder"
 portable="$work/portable"
 mkdir "$portable"
-cp "$build_dir"/bin/{zumbra,zusnd1.wav,zusnd2.wav,flight.mid,zumbra-help.txt} "$portable"/
+cp "$build_dir"/bin/{zumbra,zumbra-tune-renderer,zusnd1.wav,zusnd2.wav,flight.mid,zumbra-help.txt} \
+  "$portable"/
 players_folder "$portable"
 players_folder "$work/home2"
 start_game "$portable/zumbra" "$work/home2"

@@ -5,9 +5,10 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 #include "sound/audio_output.h"
-#include "sound/gm_synth.h"
+#include "sound/rendered_tune.h"
 #include "sound/media_player.h"
 #include "sound_test_support.h"
 
@@ -39,7 +40,7 @@ class MediaPlayerTest : public QObject {
   std::unique_ptr<MediaPlayer> MakePlayer(const QString& file, DeviceType type);
 
   std::unique_ptr<AudioOutput> output_;
-  std::shared_ptr<GmSynth> synth_;
+  std::optional<TuneRendering> rendering_;
   std::unique_ptr<QTemporaryDir> dir_;
   QList<NotifyValue> reported_;
 };
@@ -47,12 +48,11 @@ class MediaPlayerTest : public QObject {
 void MediaPlayerTest::initTestCase() {
   output_ = AudioOutput::Open();
   QVERIFY2(output_, "SDL's dummy audio driver should open");
-  synth_ = GmSynth::Load(GmSynth::FindSoundFont(), AudioOutput::kSampleRate);
-  QVERIFY2(synth_, "the General MIDI sound font should load");
+  rendering_ = TuneRendering::Find();
+  QVERIFY2(rendering_, "the tune renderer should lie beside the test");
 }
 
 void MediaPlayerTest::cleanupTestCase() {
-  synth_.reset();
   output_.reset();
 }
 
@@ -69,9 +69,10 @@ void MediaPlayerTest::cleanup() {
 std::unique_ptr<MediaPlayer> MediaPlayerTest::MakePlayer(const QString& file, DeviceType type) {
   auto player = std::make_unique<MediaPlayer>();
   player->SetOutput(output_.get());
-  player->SetSynth(synth_);
   player->SetDeviceType(type);
   player->SetFileName((dir_->path() + "/" + file).toStdString());
+  if (file.endsWith(".mid"))
+    player->SetTune(std::make_unique<RenderedTune>(*rendering_, player->FileName()));
   connect(player.get(), &MediaPlayer::OnNotify, this,
           [this](MediaPlayer* sender) { reported_.append(sender->LastNotifyValue()); });
   return player;

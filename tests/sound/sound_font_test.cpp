@@ -24,7 +24,8 @@ class SoundFontTest : public QObject {
  private slots:
   void aDamagedFontIsRefusedWithOneLineOfOurs_data();
   void aDamagedFontIsRefusedWithOneLineOfOurs();
-  void aDamagedFontSilencesTheWholeGame();
+  void aFontThatCannotBeReadSilencesTheWholeGame_data();
+  void aFontThatCannotBeReadSilencesTheWholeGame();
 };
 
 namespace {
@@ -81,10 +82,21 @@ void SoundFontTest::aDamagedFontIsRefusedWithOneLineOfOurs() {
            qPrintable(err));
 }
 
-void SoundFontTest::aDamagedFontSilencesTheWholeGame() {
+void SoundFontTest::aFontThatCannotBeReadSilencesTheWholeGame_data() {
+  QTest::addColumn<QString>("damage");
+  QTest::addColumn<int>("lines");  // of ours on standard error
+  QTest::newRow("missing") << "missing" << 0;
+  QTest::newRow("cut short") << "cut short" << 1;
+}
+
+// The font is read by the tune renderer, a process of its own, whose line must still reach the
+// game's standard error.
+void SoundFontTest::aFontThatCannotBeReadSilencesTheWholeGame() {
+  QFETCH(QString, damage);
+  QFETCH(int, lines);
   QTemporaryDir dir;
   const QString font = dir.path() + "/damaged.sf2";
-  WriteBytes(font, DamagedFont("cut short"));
+  if (damage != "missing") WriteBytes(font, DamagedFont(damage));
   FillSoundDir(dir.path());
   qputenv(GmSynth::kSoundFontVariable, font.toLocal8Bit());
   MenuChecks checks;
@@ -97,7 +109,8 @@ void SoundFontTest::aDamagedFontSilencesTheWholeGame() {
   qunsetenv(GmSynth::kSoundFontVariable);
   QVERIFY(!sound_available);
   QVERIFY(!checks.sound && !checks.music);
-  QVERIFY2(err.count('\n') <= 1 && !err.contains("CRITICAL"), qPrintable(err));
+  QVERIFY2(err.count('\n') == lines && !err.contains("CRITICAL"), qPrintable(err));
+  if (lines > 0) QVERIFY2(err.startsWith("zumbra: cannot read the sound font " + font), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(SoundFontTest)

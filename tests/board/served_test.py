@@ -74,10 +74,12 @@ class ServedFilesTest(unittest.TestCase):
                      'zumbra_requests_total{status="202"} 1']:
             with self.subTest(line):
                 self.assertIn(line + "\n", metrics)
-        log = wait_for(lambda: "GET /metrics" in self.board.log_text() and self.board.log_text(),
-                       10, "the log of /metrics")
-        self.assertRegex(log, r"\nGET /api/v1/boards/all-time 200 \d+ ms\n")
-        self.assertRegex(log, r"\nPOST /api/v1/submissions 202 \d+ ms\n")
+        # Each request's line is written by the thread that served it, so they may come in
+        # any order: wait for all of them.
+        lines = [r"\nGET /api/v1/boards/all-time 200 \d+ ms\n",
+                 r"\nPOST /api/v1/submissions 202 \d+ ms\n", r"\nGET /metrics 200 \d+ ms\n"]
+        log = wait_for(lambda: all(re.search(line, self.board.log_text()) for line in lines)
+                       and self.board.log_text(), 10, "the log of every request")
         # Past the first line, which says where the board listens.
         self.assertNotIn("127.0.0.1", log.split("\n", 1)[1])
 

@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PlayerSettings kChosen{false, true, 3, true};
+const PlayerSettings kChosen{false, true, 3, true, {}, {}};
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);

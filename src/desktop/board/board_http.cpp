@@ -16,7 +16,7 @@ BoardAnswer AnswerOf(QNetworkReply& reply, bool too_large) {
     return answer;
   }
   answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  answer.body = reply.readAll();
+  if (reply.isOpen()) answer.body = reply.readAll();
   const QJsonDocument document = QJsonDocument::fromJson(answer.body);
   if (document.isObject()) answer.json = document.object();
   if (answer.status == 0) {

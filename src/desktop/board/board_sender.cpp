@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 
 #include <iostream>
+#include <sstream>
+
+#include "game/replay.h"
 
 namespace zumbra::app {
 namespace {
@@ -251,6 +254,14 @@ void BoardSender::FinishWithin(std::chrono::milliseconds limit) {
     loop.exec();
   }
   http_.AbortAll();
+}
+
+void SendingSink::GameRecorded(const game::Replay& replay, bool complete) {
+  files_.GameRecorded(replay, complete);
+  if (!complete || !sender_.Enabled()) return;
+  std::ostringstream text;
+  game::WriteReplay(replay, text);
+  sender_.GameEnded(text.str());
 }
 
 }  // namespace zumbra::app

@@ -22,6 +22,7 @@
 #include "desktop/board/board_player.h"
 #include "desktop/board/outbox.h"
 #include "desktop/files/player_settings.h"
+#include "game/game_driver.h"
 
 namespace zumbra::app {
 
@@ -86,6 +87,18 @@ class BoardSender : public QObject {
   QTimer poll_;
   std::string last_name_;  // the outbox name of the last game ended
   SentGame last_game_;
+};
+
+// The window's sink of recorded games: the replay files first, then the board. Watched games
+// are never recorded, so never sent.
+class SendingSink : public game::RecordingSink {
+ public:
+  SendingSink(game::RecordingSink& files, BoardSender& sender) : files_(files), sender_(sender) {}
+  void GameRecorded(const game::Replay& replay, bool complete) override;
+
+ private:
+  game::RecordingSink& files_;
+  BoardSender& sender_;
 };
 
 }  // namespace zumbra::app

@@ -165,6 +165,8 @@ class BoardWindowTest : public QObject {
     auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");
     QTRY_COMPARE(view->Overlay(), QString("Daily"));
     QVERIFY(windows.world().GameRunning);
+    windows.space_frm->Timer1().stop();
+    ScreenshotIfAsked(windows.space_frm.get(), "daily");
     const auto kept = zumbra::app::KeptDaily(".", QString::fromStdString(address),
                                              zumbra::app::TodayUtc());
     QVERIFY(kept);

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -239,6 +240,32 @@ class BoardWindowTest : public QObject {
     QTest::qWait(500);
     QCOMPARE(board.Requests().join(", "), QString());
     QVERIFY(zumbra::app::Outbox().Waiting().empty());
+  }
+
+  void exitGivesASlowBoardAMomentAndKeepsTheGame() {
+    FakeBoard board("slow");
+    QTemporaryDir folder;
+    auto windows = std::make_unique<Windows>(ZUMBRA_HELP_FILE, folder.path(),
+                                             OptedIn({board.Address(), "Player One", true}));
+    QVERIFY(windows->active);
+    PlayScripted(*windows, 20);
+    QElapsedTimer clock;
+    clock.start();
+    windows.reset();  // Exit with the game running
+    // Generous: the window waits 2 s at most; the board would keep it 10 s.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(zumbra::app::Outbox((folder.path() + "/outbox").toStdString()).Waiting().size(),
+             std::size_t{1});
+  }
+
+  void theGameEndedByExitReachesABoardThatAnswers() {
+    FakeBoard board;
+    {
+      Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Player One", true}));
+      QVERIFY(windows.active);
+      PlayScripted(windows, 20);
+    }  // Exit with the game running
+    QCOMPARE(board.Count("POST /api/v1/submissions"), 1);
   }
 
   // The ticks of a game played while the board is slow, broken or answering garbage, compared

@@ -60,8 +60,11 @@ std::optional<BoardRow> ReadRow(const QJsonValue& value) {
   const auto date = Text(row.value("date"));
   const auto replay = Whole(row.value("replay"), 1, kLargestId);
   if (!rank || !name || !score || !ticks || !date || !replay) return std::nullopt;
-  return BoardRow{static_cast<int>(std::min<std::int64_t>(*rank, 1 << 30)), *name,
-                  static_cast<std::int32_t>(*score), static_cast<std::int32_t>(*ticks), *date,
+  return BoardRow{static_cast<int>(std::min<std::int64_t>(*rank, 1 << 30)),
+                  *name,
+                  static_cast<std::int32_t>(*score),
+                  static_cast<std::int32_t>(*ticks),
+                  *date,
                   *replay};
 }
 

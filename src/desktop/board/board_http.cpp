@@ -57,7 +57,8 @@ void BoardHttp::Send(const Request& request, Done done) {
   if (!request.content_type.isEmpty()) {
     message.setHeader(QNetworkRequest::ContentTypeHeader, request.content_type);
   }
-  if (!request.authorization.isEmpty()) message.setRawHeader("Authorization", request.authorization);
+  if (!request.authorization.isEmpty())
+    message.setRawHeader("Authorization", request.authorization);
   QNetworkReply* reply = manager_->sendCustomRequest(message, request.method, request.body);
   ++in_flight_;
   auto too_large = std::make_shared<bool>(false);

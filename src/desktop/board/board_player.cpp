@@ -61,8 +61,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 
 void ReadLine(std::string_view line, int number, BoardPlayers& players) {
   const auto damaged = [number](const std::string& why) {
-    return EInOutError(std::string(kBoardPlayerFile) + ": line " + std::to_string(number) +
-                       ": " + why);
+    return EInOutError(std::string(kBoardPlayerFile) + ": line " + std::to_string(number) + ": " +
+                       why);
   };
   const std::vector<std::string_view> fields = Fields(line);
   if (fields.size() != 4) throw damaged("not an address, an id, a token and a name");
@@ -73,8 +73,10 @@ void ReadLine(std::string_view line, int number, BoardPlayers& players) {
     throw damaged("the token is not 64 hex digits");
   }
   if (!IsBoardName(player.name)) throw damaged("the name is not one a board takes");
-  if (!players.emplace(std::string(fields[0]), player).second) throw damaged("a second line for "
-                                                                             "the same board");
+  if (!players.emplace(std::string(fields[0]), player).second)
+    throw damaged(
+        "a second line for "
+        "the same board");
 }
 
 }  // namespace
@@ -93,8 +95,8 @@ bool IsBoardName(std::string_view name) {
 std::string BoardPlayersText(const BoardPlayers& players) {
   std::string text;
   for (const auto& [address, player] : players) {
-    text += address + "\t" + std::to_string(player.id) + "\t" + player.token + "\t" +
-            player.name + "\n";
+    text += address + "\t" + std::to_string(player.id) + "\t" + player.token + "\t" + player.name +
+            "\n";
   }
   return text;
 }

@@ -121,8 +121,9 @@ void BoardSender::MakePlayer(std::function<void()> then) {
     sending_ = false;
     return;
   }
-  const BoardHttp::Request request{"POST", "/api/v1/players", NameBody(choice_.name),
-                                   "application/json", {}, kMaxBoardAnswerBytes};
+  const BoardHttp::Request request{
+      "POST", "/api/v1/players",   NameBody(choice_.name), "application/json",
+      {},     kMaxBoardAnswerBytes};
   http_.Send(request, [this, then = std::move(then), base = Base().toStdString(),
                        name = choice_.name](const BoardAnswer& answer) {
     const auto made = answer.json ? ReadNewPlayer(*answer.json) : std::nullopt;
@@ -144,9 +145,12 @@ void BoardSender::MakePlayer(std::function<void()> then) {
 // A name the board refuses to change is no reason to keep the games back.
 void BoardSender::RenamePlayer(std::function<void()> then) {
   const std::optional<BoardPlayer> player = Player();
-  const BoardHttp::Request request{
-      "PUT", QString("/api/v1/players/%1").arg(player->id), NameBody(choice_.name),
-      "application/json", Authorization(), kMaxBoardAnswerBytes};
+  const BoardHttp::Request request{"PUT",
+                                   QString("/api/v1/players/%1").arg(player->id),
+                                   NameBody(choice_.name),
+                                   "application/json",
+                                   Authorization(),
+                                   kMaxBoardAnswerBytes};
   http_.Send(request, [this, then = std::move(then), base = Base().toStdString(),
                        name = choice_.name](const BoardAnswer& answer) {
     if (answer.status == 200 && players_->contains(base)) {
@@ -177,8 +181,9 @@ void BoardSender::SendNext() {
     SendNext();
     return;
   }
-  const BoardHttp::Request request{"POST", "/api/v1/submissions", QByteArray::fromStdString(text),
-                                   "text/plain", Authorization(), kMaxBoardAnswerBytes};
+  const BoardHttp::Request request{
+      "POST",       "/api/v1/submissions", QByteArray::fromStdString(text),
+      "text/plain", Authorization(),       kMaxBoardAnswerBytes};
   http_.Send(request, [this, name](const BoardAnswer& answer) { Submitted(name, answer); });
 }
 
@@ -237,13 +242,15 @@ void BoardSender::PollPending() {
   // One question at a time: a slow board is not asked again before it has answered.
   if (http_.InFlight() > 0) return;
   for (const auto& [name, id] : pending_) {
-    http_.Send(BoardHttp::Get(QString("/api/v1/submissions/%1").arg(id)), [this, name = name](const BoardAnswer& answer) {
-      const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
-      if (answer.status == 200 && judged && judged->status != SubmissionAnswer::Status::Pending &&
-          pending_.contains(name)) {
-        Judged(name, *judged);
-      }
-    });
+    http_.Send(BoardHttp::Get(QString("/api/v1/submissions/%1").arg(id)),
+               [this, name = name](const BoardAnswer& answer) {
+                 const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
+                 if (answer.status == 200 && judged &&
+                     judged->status != SubmissionAnswer::Status::Pending &&
+                     pending_.contains(name)) {
+                   Judged(name, *judged);
+                 }
+               });
   }
 }
 

@@ -81,7 +81,7 @@ class BoardSender : public QObject {
   std::optional<BoardPlayers> players_;  // loaded at the first sending
   bool sending_ = false;                 // a round through the outbox is under way
   bool closing_ = false;
-  std::vector<std::string> round_;       // what this round has still to send
+  std::vector<std::string> round_;               // what this round has still to send
   std::map<std::string, std::int64_t> pending_;  // sent, not yet judged: outbox name -> id
   int polls_left_ = 0;
   QTimer poll_;

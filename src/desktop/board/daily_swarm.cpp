@@ -40,9 +40,9 @@ std::optional<DailyStart> KeptDaily(const std::filesystem::path& folder, const Q
   const QStringList fields = QString::fromStdString(text->substr(0, text->size() - 1)).split('\t');
   if (fields.size() != 4 || fields[0] != base || fields[1] != today) return std::nullopt;
   // Read as the board's own answer is, with every check it has.
-  return ReadDaily(QJsonObject{{"date", fields[1]},
-                               {"random", QJsonObject{{"state", fields[2]},
-                                                      {"increment", fields[3]}}}});
+  return ReadDaily(
+      QJsonObject{{"date", fields[1]},
+                  {"random", QJsonObject{{"state", fields[2]}, {"increment", fields[3]}}}});
 }
 
 void KeepDaily(const std::filesystem::path& folder, const QString& base, const DailyStart& daily) {

@@ -139,8 +139,8 @@ void ScoreBoardDialog::ShowLastGame() {
 }
 
 void ScoreBoardDialog::FetchBoard(int board) {
-  const auto request =
-      BoardHttp::Get(QString("/api/v1/boards/%1?offset=0&limit=%2").arg(kBoardNames[board]).arg(kTop));
+  const auto request = BoardHttp::Get(
+      QString("/api/v1/boards/%1?offset=0&limit=%2").arg(kBoardNames[board]).arg(kTop));
   http_.Send(request, [this, board, generation = generation_](const BoardAnswer& answer) {
     if (generation != generation_) return;
     const auto table = answer.json ? ReadBoardTable(*answer.json) : std::nullopt;
@@ -163,19 +163,20 @@ void ScoreBoardDialog::FetchAround(int board, BoardTable top) {
     ShowTable(board, top, {});
     return;
   }
-  const auto request =
-      BoardHttp::Get(QString("/api/v1/boards/%1/around/%2").arg(kBoardNames[board]).arg(player->id));
-  http_.Send(request, [this, board, top, name, generation = generation_](const BoardAnswer& answer) {
-    if (generation != generation_) return;
-    const auto around = answer.json ? ReadBoardTable(*answer.json) : std::nullopt;
-    QVector<BoardRow> own;
-    if (answer.status == 200 && around) {
-      for (const BoardRow& row : around->rows) {
-        if (row.name == name && own.isEmpty()) own.push_back(row);
-      }
-    }
-    ShowTable(board, top, own);
-  });
+  const auto request = BoardHttp::Get(
+      QString("/api/v1/boards/%1/around/%2").arg(kBoardNames[board]).arg(player->id));
+  http_.Send(request,
+             [this, board, top, name, generation = generation_](const BoardAnswer& answer) {
+               if (generation != generation_) return;
+               const auto around = answer.json ? ReadBoardTable(*answer.json) : std::nullopt;
+               QVector<BoardRow> own;
+               if (answer.status == 200 && around) {
+                 for (const BoardRow& row : around->rows) {
+                   if (row.name == name && own.isEmpty()) own.push_back(row);
+                 }
+               }
+               ShowTable(board, top, own);
+             });
 }
 
 void ScoreBoardDialog::ShowTable(int board, const BoardTable& top, const QVector<BoardRow>& own) {

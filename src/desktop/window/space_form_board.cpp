@@ -9,9 +9,9 @@
 #include "desktop/board/board_player.h"
 #include "desktop/board/daily_swarm.h"
 #include "desktop/dialogs/board_choice_dialog.h"
-#include "desktop/dialogs/score_board_dialog.h"
 #include "desktop/dialogs/help_window.h"
 #include "desktop/dialogs/high_scores_dialog.h"
+#include "desktop/dialogs/score_board_dialog.h"
 #include "desktop/window/keyboard_hook.h"
 #include "desktop/window/playfield_view.h"
 #include "desktop/window/space_form.h"
@@ -19,16 +19,16 @@
 #include "scores/placement.h"
 
 namespace zumbra::app {
+namespace {
+// Why the board's items are greyed out.
+const QString kNoBoard =
+    QStringLiteral("Fill in a score board's address in Options > Score Board...");
+}  // namespace
 
 BoardChoiceDialog& TSpaceFrm::BoardChoice() {
   if (!board_choice_) board_choice_ = new BoardChoiceDialog(this);
   return *board_choice_;
 }
-
-namespace {
-// Why the board's items are greyed out.
-const QString kNoBoard = QStringLiteral("Fill in a score board's address in Options > Score Board...");
-}  // namespace
 
 ScoreBoardDialog& TSpaceFrm::ScoreBoard() {
   if (!score_board_) {
@@ -89,7 +89,8 @@ void TSpaceFrm::DailySwarmClick() {
     return;
   }
   daily_wanted_ = true;
-  daily_http_->Send(BoardHttp::Get("/api/v1/daily"), [this, base, today](const BoardAnswer& answer) {
+  daily_http_->Send(BoardHttp::Get("/api/v1/daily"), [this, base,
+                                                      today](const BoardAnswer& answer) {
     if (!daily_wanted_) return;
     daily_wanted_ = false;
     const auto daily = answer.json ? ReadDaily(*answer.json) : std::nullopt;

@@ -20,7 +20,9 @@ struct Case {
   const char* json;
   bool readable;
 };
-void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class SubmissionAnswerTest : public ::testing::TestWithParam<Case> {};
 TEST_P(SubmissionAnswerTest, IsReadOnlyWhenWhole) {
@@ -91,9 +93,10 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"date": "2026-12-24", "random": {"state": "0123456789abcdef",
                  "increment": "00000000000000fe"}})",
              false},
-        Case{"AShortState",
-             R"({"date": "2026-12-24", "random": {"state": "abc", "increment": "00000000000000ff"}})",
-             false},
+        Case{
+            "AShortState",
+            R"({"date": "2026-12-24", "random": {"state": "abc", "increment": "00000000000000ff"}})",
+            false},
         Case{"UpperCaseHex",
              R"({"date": "2026-12-24", "random": {"state": "0123456789ABCDEF",
                  "increment": "00000000000000ff"}})",
@@ -114,8 +117,10 @@ TEST(DailyAnswer, GivesTheDayAndTheGenerator) {
 }
 
 TEST(NewPlayerAnswer, NeedsAnIdAndA64DigitToken) {
-  EXPECT_TRUE(ReadNewPlayer(Json(R"({"id": 7, "token": ")" "0123456789abcdef0123456789abcdef"
-                                 "0123456789abcdef0123456789abcdef" R"("})")));
+  EXPECT_TRUE(ReadNewPlayer(Json(R"({"id": 7, "token": ")"
+                                 "0123456789abcdef0123456789abcdef"
+                                 "0123456789abcdef0123456789abcdef"
+                                 R"("})")));
   EXPECT_FALSE(ReadNewPlayer(Json(R"({"id": 7, "token": "0123"})")));
   EXPECT_FALSE(ReadNewPlayer(Json(R"({"token": "0123"})")));
 }
@@ -125,7 +130,9 @@ struct Address {
   const char* typed;
   const char* base;
 };
-void PrintTo(const Address& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Address& c, std::ostream* out) {
+  *out << c.name;
+}
 class BoardBaseTest : public ::testing::TestWithParam<Address> {};
 TEST_P(BoardBaseTest, IsAWebAddressWithAHost) {
   EXPECT_EQ(BoardBase(GetParam().typed).toStdString(), GetParam().base);
@@ -136,8 +143,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Address{"TrailingSlashAndSpaces", " http://h:1/ ", "http://h:1"},
                       Address{"BareHostIsHttps", "board.example", "https://board.example"},
                       Address{"Empty", "", ""}, Address{"FtpIsNoBoard", "ftp://h", ""},
-                      Address{"AQuery", "http://h/?a=1", ""},
-                      Address{"NoHost", "http://", ""}),
+                      Address{"AQuery", "http://h/?a=1", ""}, Address{"NoHost", "http://", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -39,7 +39,8 @@ QJsonObject GetJson(const std::string& address, const QString& path) {
 // The board's rows as "name score".
 QStringList Rows(const std::string& address, const char* board) {
   QStringList rows;
-  const QJsonArray entries = GetJson(address, QString("/api/v1/boards/%1").arg(board))["entries"].toArray();
+  const QJsonArray entries =
+      GetJson(address, QString("/api/v1/boards/%1").arg(board))["entries"].toArray();
   for (const QJsonValue& entry : entries) {
     rows << QString("%1 %2").arg(entry["name"].toString()).arg(entry["score"].toInt());
   }
@@ -51,11 +52,8 @@ QByteArray Told(zumbra::app::BoardSender& sender) {
 }
 
 bool Accepted(zumbra::app::BoardSender& sender) {
-  return QTest::qWaitFor(
-      [&] {
-        return sender.LastGame().state == SentGame::State::Judged;
-      },
-      20000) &&
+  return QTest::qWaitFor([&] { return sender.LastGame().state == SentGame::State::Judged; },
+                         20000) &&
          sender.LastGame().answer.status == SubmissionAnswer::Status::Accepted;
 }
 
@@ -82,7 +80,8 @@ class BoardEndToEndTest : public QObject {
     auto& sender = windows.space_frm->Board();
     QVERIFY2(Accepted(sender), Told(sender).constData());
     QCOMPARE(sender.LastGame().answer.score, shown);
-    QCOMPARE(Rows(board.Address(), "all-time"), QStringList{QString("Window Player %1").arg(shown)});
+    QCOMPARE(Rows(board.Address(), "all-time"),
+             QStringList{QString("Window Player %1").arg(shown)});
 
     windows.find<QAction>("DailySwarm")->trigger();
     auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");

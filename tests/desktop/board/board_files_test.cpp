@@ -25,7 +25,9 @@ struct Damaged {
   std::string text;
   const char* message;
 };
-void PrintTo(const Damaged& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Damaged& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Damaged kDamaged[] = {
     {"ThreeFields", "http://b\t1\t" + kToken + "\n", "line 1: not an address, an id"},
@@ -35,8 +37,7 @@ const Damaged kDamaged[] = {
     {"UpperCaseToken", "http://b\t5\t" + std::string(64, 'A') + "\tAnn\n", "the token is not"},
     {"EmptyName", "http://b\t5\t" + kToken + "\t\n", "line 1: the name is not one"},
     {"NoAddress", "\t5\t" + kToken + "\tAnn\n", "line 1: no board address"},
-    {"SecondLineForOneBoard",
-     "http://b\t5\t" + kToken + "\tAnn\nhttp://b\t6\t" + kToken + "\tBo\n",
+    {"SecondLineForOneBoard", "http://b\t5\t" + kToken + "\tAnn\nhttp://b\t6\t" + kToken + "\tBo\n",
      "line 2: a second line"},
     {"NoEndOfLine", "http://b\t5\t" + kToken + "\tAnn", "the last line has no end"},
 };
@@ -61,18 +62,22 @@ struct Name {
   std::string text;
   bool taken;
 };
-void PrintTo(const Name& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const Name& c, std::ostream* out) {
+  *out << c.name;
+}
 
 const Name kNames[] = {
     {"Plain", "Ann", true},
     {"SpacesAtTheEndsAreKept", " Ann ", true},
     {"ThirtyTwoLetters", std::string(32, 'x'), true},
     {"ThirtyThreeLetters", std::string(33, 'x'), false},
-    {"ThirtyTwoTwoByteLetters", [] {
+    {"ThirtyTwoTwoByteLetters",
+     [] {
        std::string s;
        for (int i = 0; i < 32; ++i) s += "\xc3\xa9";
        return s;
-     }(), true},
+     }(),
+     true},
     {"Empty", "", false},
     {"Tab", "A\tB", false},
     {"LineFeed", "A\nB", false},
@@ -118,7 +123,8 @@ TEST_F(BoardFolderTest, AMissingFileIsNoPlayerAndAFifoIsRefusedAtOnce) {
 TEST_F(BoardFolderTest, TheOutboxKeepsTheNewestInTheOrderPlayed) {
   Outbox outbox(Root() / "outbox");
   std::vector<std::string> names;
-  for (int i = 0; i < kOutboxGames + 5; ++i) names.push_back(outbox.Add("game " + std::to_string(i)));
+  for (int i = 0; i < kOutboxGames + 5; ++i)
+    names.push_back(outbox.Add("game " + std::to_string(i)));
   const std::vector<std::string> waiting = outbox.Waiting();
   ASSERT_EQ(waiting.size(), static_cast<std::size_t>(kOutboxGames));
   EXPECT_EQ(waiting.front(), names[5]);

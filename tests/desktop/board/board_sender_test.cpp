@@ -138,7 +138,8 @@ class BoardSenderTest : public QObject {
     QTest::addColumn<QString>("problem");
     for (const bool known : {false, true}) {
       const char* who = known ? "the replay" : "the player";
-      QTest::addRow("500 to %s", who) << "error" << known << "the board answered 500: the board broke";
+      QTest::addRow("500 to %s", who)
+          << "error" << known << "the board answered 500: the board broke";
       QTest::addRow("429 to %s", who) << "busy" << known << "the board answered 429: too many";
       QTest::addRow("garbage to %s", who) << "garbage" << known << "the board did not answer";
     }

@@ -8,28 +8,28 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <vector>
 
-#include "desktop/board/outbox.h"
+#include "board_window_play.h"
 #include "desktop/board/board_player.h"
 #include "desktop/board/daily_swarm.h"
+#include "desktop/board/outbox.h"
 #include "desktop/dialogs/board_choice_dialog.h"
-#include "desktop/dialogs/score_board_dialog.h"
-#include "desktop/window/playfield_view.h"
 #include "desktop/dialogs/error_dialog.h"
+#include "desktop/dialogs/score_board_dialog.h"
 #include "desktop/window/application.h"
+#include "desktop/window/playfield_view.h"
 #include "desktop/window/window_modes.h"
-#include "board_window_play.h"
 #include "fake_board.h"
 #include "game/world_check.h"
 #include "private_desktop.h"
@@ -52,8 +52,8 @@ std::vector<qint64> TickGaps(Windows& windows, int ticks) {
     if (last > 0) gaps.push_back(now - last);
     last = now;
   });
-  const bool all = QTest::qWaitFor([&] { return static_cast<int>(gaps.size()) >= ticks; },
-                                   ticks * 400);
+  const bool all =
+      QTest::qWaitFor([&] { return static_cast<int>(gaps.size()) >= ticks; }, ticks * 400);
   QObject::disconnect(connection);
   if (!all) return {};
   std::sort(gaps.begin(), gaps.end());
@@ -157,8 +157,8 @@ class BoardWindowTest : public QObject {
     QDesktopServices::unsetUrlHandler("http");
     QCOMPARE(browser.opened, QStringList{QString::fromStdString(board.Address()) + "/board"});
     QCOMPARE(name, QString("Player One"));
-    QCOMPARE(last_game, QString("Last game: accepted with %1 points (all time #1, this week #1).")
-                            .arg(shown));
+    QCOMPARE(last_game,
+             QString("Last game: accepted with %1 points (all time #1, this week #1).").arg(shown));
     QVERIFY(windows.space_frm->Driver().Watching());
     QCOMPARE(windows.find<zumbra::app::PlayfieldView>("imgSpace")->Overlay(), QString("Replay"));
     windows.space_frm->Timer1().stop();
@@ -186,8 +186,8 @@ class BoardWindowTest : public QObject {
     QVERIFY(windows.world().GameRunning);
     windows.space_frm->Timer1().stop();
     ScreenshotIfAsked(windows.space_frm.get(), "daily");
-    const auto kept = zumbra::app::KeptDaily(".", QString::fromStdString(address),
-                                             zumbra::app::TodayUtc());
+    const auto kept =
+        zumbra::app::KeptDaily(".", QString::fromStdString(address), zumbra::app::TodayUtc());
     QVERIFY(kept);
     QCOMPARE(kept->random.state, 0x0123456789abcdefULL);
     windows.space_frm->Timer1().stop();
@@ -304,7 +304,8 @@ class BoardWindowTest : public QObject {
     Windows windows(ZUMBRA_HELP_FILE, {}, [&](const QString& home) {
       OptedIn(choice)(home);
       zumbra::app::Outbox outbox((home + "/outbox").toStdString());
-      for (int i = 0; i < 20; ++i) outbox.Add("zumbra-replay 2\nend 1 " + std::to_string(i) + " 0\n");
+      for (int i = 0; i < 20; ++i)
+        outbox.Add("zumbra-replay 2\nend 1 " + std::to_string(i) + " 0\n");
     });
     if (!windows.active) return {};
     PlayScripted(windows, 20);

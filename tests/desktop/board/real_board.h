@@ -25,12 +25,15 @@ class RealBoard {
     process_.start(ZUMBRA_BOARD, {"--listen", QString("127.0.0.1:%1").arg(port), "--database",
                                   "sqlite:" + folder_.filePath("board.db"), "--workers", "2"});
     static const QRegularExpression kListening("listening on 127\\.0\\.0\\.1:(\\d+)");
-    return QTest::qWaitFor([&] {
-      Read();
-      const auto match = kListening.match(log_);
-      if (match.hasMatch()) port_ = match.captured(1).toInt();
-      return match.hasMatch() || process_.state() == QProcess::NotRunning;
-    }, 15000) && process_.state() == QProcess::Running;
+    return QTest::qWaitFor(
+               [&] {
+                 Read();
+                 const auto match = kListening.match(log_);
+                 if (match.hasMatch()) port_ = match.captured(1).toInt();
+                 return match.hasMatch() || process_.state() == QProcess::NotRunning;
+               },
+               15000) &&
+           process_.state() == QProcess::Running;
   }
   void Stop() {
     if (process_.state() == QProcess::NotRunning) return;

@@ -62,6 +62,17 @@ void GameDriver::Pause() {
 
 void GameDriver::NewGame(std::string_view daily) {
   FinishRecording();
+  StartGame(daily);
+}
+
+void GameDriver::NewDailyGame(std::string_view date, const RandomState& day) {
+  FinishRecording();
+  ApplyCarried(FreshProgramCarry(), game_.world);
+  random_.Restore(day);
+  StartGame(date);
+}
+
+void GameDriver::StartGame(std::string_view daily) {
   verdict_ = {};
   tick_ = 0;
   // What New Game starts from, so that a judge can run it again.

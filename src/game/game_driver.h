@@ -47,6 +47,10 @@ class GameDriver {
   // Ends any recording or watching, then starts a game of the player's own; or of the daily
   // swarm of `daily` (YYYY-MM-DD) when the caller has set the generator to that day's state.
   void NewGame(std::string_view daily = {});
+  // The daily swarm of `date` as every player gets it: the carried fields those of a program
+  // just started, whatever the games before left, the generator at the day's state, then
+  // New Game, recorded as that day's.
+  void NewDailyGame(std::string_view date, const RandomState& day);
   // One period of the game timer.
   void Tick();
   // Tick for the window and the page: also raises Exception, with the text the player sees,
@@ -71,6 +75,7 @@ class GameDriver {
   std::int32_t TickCount() const { return tick_; }
 
  private:
+  void StartGame(std::string_view daily);
   void Record(ReplayVerb verb, std::int32_t arg = 0);
   void FinishRecording();
   void WatchedTick();

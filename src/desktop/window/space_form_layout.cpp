@@ -118,6 +118,7 @@ void TSpaceFrm::BuildMenus(const PlayerSettings& settings) {
   connect(item, &QAction::triggered, this, [this] { NewClick(); });
   item = AddMenuItem(game, "High", "H&igh Scores...", kHelpGameMenu);
   connect(item, &QAction::triggered, this, [this] { HighClick(); });
+  AddBoardGameItems(game);
   AddReplayMenuItems(game);
   game->addSeparator()->setObjectName("N1");
   pause_ = AddMenuItem(game, "Pause", "&Pause", kHelpGameMenu);
@@ -135,6 +136,7 @@ void TSpaceFrm::BuildMenus(const PlayerSettings& settings) {
   sound_item_ = AddMenuItem(options, "Sound", "&Sound", kHelpOptionsMenu);
   music_item_ = AddMenuItem(options, "Music", "Music", kHelpOptionsMenu);
   modes_ = new WindowModes(*this, *options, settings, [this] { return game_.world.GameRunning; });
+  AddBoardOptionItem(options);
   sound_item_->setCheckable(true);
   sound_item_->setChecked(settings.sound);
   music_item_->setCheckable(true);

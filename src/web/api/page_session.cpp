@@ -36,6 +36,7 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
   std::ostringstream out;
   game::WriteReplay(replay, out);
   text_ = out.str();
+  host_.QueueGameRecorded();
 }
 
 void PageSession::Tick() {

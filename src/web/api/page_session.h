@@ -26,13 +26,16 @@ inline constexpr int kPlayfieldHeight = 385;
 // The largest replay file the page takes: the replay reader's own limit.
 inline constexpr std::size_t kMaxReplayBytes = game::kMaxReplayFileBytes;
 
-// Keeps the replay of the last recorded game as the text of its file, for downloading.
+// Keeps the replay of the last recorded game as the text of its file, for downloading and
+// for the score board, and tells the page of each one.
 class LastReplay : public game::RecordingSink {
  public:
+  explicit LastReplay(WebHost& host) : host_(host) {}
   void GameRecorded(const game::Replay& replay, bool complete) override;
   const std::string& Text() const { return text_; }
 
  private:
+  WebHost& host_;
   std::string text_;
 };
 
@@ -65,7 +68,7 @@ class PageSession {
   gfx::GameSprites sprites;
   game::Game game{host, random, sprites, imgWork, imgSpace};
   game::ReplayRecorder recorder;
-  LastReplay last_replay;
+  LastReplay last_replay{host};
   game::GameDriver driver{game, host, random};
 
  private:

@@ -6,6 +6,7 @@ export const HostCall = Object.freeze({
   ShowCanIcons: 1, SetTimerEnabled: 2, SetPauseChecked: 3, StartMusic: 4, PlaySpraySound: 5,
   PlayCanLostSound: 6, StopEffectSounds: 7, StopMusic: 8, ConfineCursor: 9, ReleaseCursor: 10,
   ReleaseCapture: 11, ShowGameOverMessage: 12, CheckHighScore: 13, FocusNewGame: 14, ShowError: 15,
+  GameRecorded: 16,
 });
 
 export const WM_KEYDOWN = 256;

@@ -1,0 +1,197 @@
+"""The page on a score board sends nothing before the player opts in and never a watched game,
+sends each game the player finishes once opted in and shows the board's answer only as text,
+and keeps its tick's pace whatever the board does; served by anything but a board, it shows
+nothing of one."""
+import os
+import statistics
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(__file__))
+from board_stand_in import Board, stand_in_board  # noqa: E402
+from page_driver import chromium, quit_chromium, served, wait_for  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
+WINDOW_REPLAY = os.path.join(HERE, "../sim/replays/window_game.zrp")
+
+# Plays the running game to its end as fast as the page can tick, the can sweeping and
+# spraying; returns the score the page shows.
+PLAY_TO_END = """
+const page = window.zumbra;
+for (let t = 0; t < 20000 && page.core.gameRunning(); ++t) {
+  page.core.mouseMove(30 + (t * 53) % 510);
+  if (t % 3 === 0) page.core.mouseDown();
+  page.afterCall();
+  page.tick();
+}
+return document.getElementById('pnlScore').textContent;
+"""
+
+# Keeps the time of each tick the page's own clock runs from here on.
+TIME_TICKS = """
+const page = window.zumbra;
+window.tickTimes = [];
+const tick = page.tick.bind(page);
+page.tick = () => { window.tickTimes.push(performance.now()); tick(); };
+"""
+
+WATCH_TO_END = """
+const page = window.zumbra;
+for (let t = 0; t < 100000 && page.core.watching(); ++t) page.tick();
+return page.core.verdict().outcome;
+"""
+
+
+class BoardPageTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.serving = stand_in_board(SITE)
+        cls.url, cls.board = cls.serving.__enter__()
+        cls.driver = chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.serving.__exit__(None, None, None)
+
+    def setUp(self):
+        self.board.__init__()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def element(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def open(self, query="?seed=5"):
+        """The page afresh, nothing kept from an earlier case, its board controls shown."""
+        self.driver.get(self.url + "art/mainicon.png")
+        self.js("localStorage.clear()")
+        self.driver.get(self.url + query)
+        wait_for(lambda: self.js("return window.zumbraFirstFrame"))
+        wait_for(lambda: self.element("BoardTools").is_displayed())
+
+    def opt_in(self, name="Tester"):
+        self.element("BoardName").send_keys(name)
+        self.element("BoardSend").click()
+
+    def status(self):
+        return self.element("BoardStatus").text
+
+    def play_game(self):
+        self.js("zumbra.command('New')")
+        shown = self.js(PLAY_TO_END)
+        self.dismiss_boxes()
+        return int(shown.split(":")[1])
+
+    def dismiss_boxes(self):
+        wait_for(lambda: self.js("return document.getElementById('MessageBox').open"))
+        self.element("MessageBox").find_element(By.CSS_SELECTOR, ".ok").click()
+        try:
+            wait_for(lambda: self.js("return document.getElementById('HighScores').open"), timeout=1)
+        except AssertionError:
+            return  # the score earned no place
+        self.element("btnCancel").click()
+
+    def test_nothing_is_sent_while_opted_out(self):
+        self.open()
+        self.play_game()
+        self.js("zumbra.command('New'); zumbra.command('New')")
+        time.sleep(1)
+        self.assertEqual(self.board.paths(), ["GET /api/v1/daily"])
+        self.assertEqual(self.status(), "")
+
+    def test_each_finished_game_is_sent_once_opted_in_and_its_ranks_shown(self):
+        self.open()
+        self.opt_in()
+        score = self.play_game()
+        wait_for(lambda: self.status().startswith("Accepted"))
+        self.assertEqual(self.status(), f"Accepted: {score}, #1 all time, #1 this week, #2 today.")
+        sent = self.board.submitted()
+        self.assertEqual(len(sent), 1)
+        self.assertEqual(sent[0]["text"], self.js("return zumbra.core.lastReplay()"))
+        token = self.board.players[1]["token"]
+        self.assertEqual(sent[0]["auth"], f"Bearer 1:{token}")
+        self.assertEqual(self.board.players[1]["name"], "Tester")
+        # The next game goes under the same player, and a new name follows it to the board.
+        self.element("BoardName").send_keys("2")
+        self.play_game()
+        wait_for(lambda: self.status().startswith("Accepted: ") and "#2 all time" in self.status())
+        self.assertEqual([s["auth"] for s in self.board.submitted()], [f"Bearer 1:{token}"] * 2)
+        self.assertEqual(self.board.players[1]["name"], "Tester2")
+        self.assertEqual(len(self.board.players), 1)
+
+    def test_a_watched_game_is_never_sent(self):
+        with open(WINDOW_REPLAY, "rb") as f:
+            replay = list(f.read())
+        self.open()
+        self.opt_in()
+        refused = self.js("const r = zumbra.core.watch(new Uint8Array(arguments[0]));"
+                          "zumbra.afterCall(); return r;", replay)
+        self.assertIsNone(refused)
+        self.assertEqual(self.js(WATCH_TO_END), 2)
+        self.dismiss_boxes()
+        self.js("zumbra.command('Exit1')")
+        time.sleep(1)
+        self.assertEqual(self.board.submitted(), [])
+
+    def test_the_boards_words_are_shown_as_text(self):
+        self.board.reason = "<b id='injected'>line 3</b>: not a New Game"
+        self.open()
+        self.opt_in()
+        self.play_game()
+        wait_for(lambda: self.status().startswith("Rejected"))
+        self.assertEqual(self.status(), f"Rejected: {self.board.reason}")
+        self.assertEqual(self.driver.find_elements(By.ID, "injected"), [])
+
+    def tick_gaps(self, mode):
+        """The gaps between 30 ticks of a game played while the board, answering as `mode`,
+        is sent the game before it."""
+        self.board.mode = "board"
+        self.open()
+        self.opt_in()
+        self.board.mode = mode
+        self.js("zumbra.command('New')")
+        for _ in range(3):
+            self.js("zumbra.tick()")
+        self.js(TIME_TICKS)
+        self.js("zumbra.command('New')")
+        times = wait_for(lambda: (t := self.js("return window.tickTimes")) and len(t) >= 31 and t, timeout=20)
+        self.assertTrue(self.js("return zumbra.core.gameRunning()"))
+        return [b - a for a, b in zip(times, times[1:31])]
+
+    def test_a_board_slow_wrong_or_broken_never_holds_a_tick(self):
+        usual = self.tick_gaps("board")
+        for mode, shown in (("slow", "Sending"), ("garbage", "Not sent: the board's answer was too long."),
+                            ("error", "Not sent: it answered 500.")):
+            with self.subTest(mode=mode):
+                gaps = self.tick_gaps(mode)
+                self.assertTrue(self.status().startswith(shown), self.status())
+                self.assertIn("POST /api/v1/players", self.board.paths())
+                self.assertLess(abs(statistics.median(gaps) - statistics.median(usual)), 15,
+                                (gaps, usual))
+                self.assertLess(max(gaps), max(usual) + 100, (gaps, usual))
+
+
+class NoBoardTest(unittest.TestCase):
+    """Served as scripts/web serves it, with no board behind the page."""
+
+    def test_nothing_of_a_board_shows(self):
+        driver = chromium()
+        try:
+            with served(os.path.abspath(SITE)) as url:
+                driver.get(url + "?seed=3")
+                wait_for(lambda: driver.execute_script("return window.zumbraFirstFrame"))
+                time.sleep(0.5)
+                self.assertFalse(driver.find_element(By.ID, "BoardTools").is_displayed())
+                self.assertFalse(driver.find_element(By.ID, "BoardOpen").is_displayed())
+        finally:
+            quit_chromium(driver)
+
+
+if __name__ == "__main__":
+    unittest.main()

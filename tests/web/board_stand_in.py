@@ -23,6 +23,7 @@ class Board:
     ("board", "garbage", "error" or "slow"). `reason`, when set, rejects every submission."""
 
     def __init__(self):
+        self.daily = json.loads(json.dumps(DAILY))
         self.mode = "board"
         self.reason = None
         self.requests = []
@@ -86,7 +87,7 @@ class BoardHandler(QuietHandler):
         board = self.board()
         with board.lock:
             if method == "GET" and path == "/api/v1/daily":
-                return 200, DAILY
+                return 200, board.daily
             if method == "POST" and path == "/api/v1/players":
                 player_id = len(board.players) + 1
                 token = secrets.token_hex(32)

@@ -177,6 +177,43 @@ class BoardPageTest(unittest.TestCase):
                 self.assertLess(max(gaps), max(usual) + 100, (gaps, usual))
 
 
+# The daily start as the page fetches it now, through its service worker once that is active.
+FETCH_DAILY = """
+const done = arguments[0];
+navigator.serviceWorker.ready
+  .then(() => fetch("/api/v1/daily").then((r) => r.json()))
+  .then((daily) => caches.keys().then(async (names) => {
+    const kept = [];
+    for (const name of names) {
+      for (const request of await (await caches.open(name)).keys()) kept.push(request.url);
+    }
+    done({ state: daily.random.state, controlled: navigator.serviceWorker.controller !== null,
+           kept: kept.filter((url) => url.includes("/api/")) });
+  }), (e) => done(String(e)));
+"""
+
+
+class WorkerTest(unittest.TestCase):
+    """The service worker keeps the page's files, never the board's answers."""
+
+    def test_the_boards_answers_never_come_from_the_workers_cache(self):
+        driver = chromium()
+        try:
+            with stand_in_board(SITE) as (url, board):
+                driver.get(url + "?seed=3")
+                wait_for(lambda: driver.execute_script("return window.zumbraFirstFrame"))
+                driver.execute_async_script(FETCH_DAILY)
+                driver.get(url + "?seed=3")  # now under the worker
+                wait_for(lambda: driver.execute_script("return window.zumbraFirstFrame"))
+                first = driver.execute_async_script(FETCH_DAILY)
+                board.daily["random"]["state"] = "00000000000000aa"
+                second = driver.execute_async_script(FETCH_DAILY)
+        finally:
+            quit_chromium(driver)
+        self.assertEqual(first, {"state": "0123456789abcdef", "controlled": True, "kept": []})
+        self.assertEqual(second, {"state": "00000000000000aa", "controlled": True, "kept": []})
+
+
 class NoBoardTest(unittest.TestCase):
     """Served as scripts/web serves it, with no board behind the page."""
 

@@ -34,13 +34,16 @@ async function outcome(promise) {
 }
 
 test("the daily start is taken only in its exact shape", async () => {
+  const bad = { error: "the board's daily swarm was not readable" };
+  const withState = (state) => ({ ...DAILY, random: { ...DAILY.random, state } });
   const cases = [
-    ["the board's answer", DAILY, { value: { date: "2026-12-24", state: DAILY.random.state, increment: DAILY.random.increment } }],
-    ["no increment", { date: DAILY.date, random: { state: DAILY.random.state } }, { error: "the board's daily swarm was not readable" }],
-    ["a state of 15 digits", { ...DAILY, random: { ...DAILY.random, state: "123456789abcdef" } }, { error: "the board's daily swarm was not readable" }],
-    ["capital hex", { ...DAILY, random: { ...DAILY.random, state: "0123456789ABCDEF" } }, { error: "the board's daily swarm was not readable" }],
-    ["a date with a time", { ...DAILY, date: "2026-12-24T00" }, { error: "the board's daily swarm was not readable" }],
-    ["an array", [DAILY], { error: "the board's daily swarm was not readable" }],
+    ["the board's answer", DAILY,
+      { value: { date: "2026-12-24", state: DAILY.random.state, increment: DAILY.random.increment } }],
+    ["no increment", { date: DAILY.date, random: { state: DAILY.random.state } }, bad],
+    ["a state of 15 digits", withState("123456789abcdef"), bad],
+    ["capital hex", withState("0123456789ABCDEF"), bad],
+    ["a date with a time", { ...DAILY, date: "2026-12-24T00" }, bad],
+    ["an array", [DAILY], bad],
     ["null", null, { error: "the board's answer was not readable" }],
   ];
   for (const [what, body, expected] of cases) {
@@ -49,18 +52,21 @@ test("the daily start is taken only in its exact shape", async () => {
 });
 
 test("a submission's state is read as the board words it, and nothing else", async () => {
+  const bad = { error: "the board's answer was not a submission" };
+  const accepted = (more) => ({ id: 3, status: "accepted", score: 950, ticks: 812, ...more });
+  const ranks = { "all-time": 4, week: 2, daily: 1 };
   const cases = [
     ["pending", { id: 3, status: "pending" }, { value: { id: 3, status: "pending" } }],
-    ["accepted with ranks", { id: 3, status: "accepted", score: 950, ticks: 812, ranks: { "all-time": 4, week: 2, daily: 1 } },
-      { value: { id: 3, status: "accepted", score: 950, ticks: 812, ranks: { "all-time": 4, week: 2, daily: 1 } } }],
-    ["accepted, off the daily board", { id: 3, status: "accepted", score: 5, ticks: 9, ranks: { "all-time": 4, week: 2, daily: null } },
-      { value: { id: 3, status: "accepted", score: 5, ticks: 9, ranks: { "all-time": 4, week: 2 } } }],
-    ["a score in quotes", { id: 3, status: "accepted", score: "950", ticks: 812 }, { error: "the board's answer was not a submission" }],
-    ["a rank below zero", { id: 3, status: "accepted", score: 1, ticks: 1, ranks: { week: -1 } }, { error: "the board's answer was not a submission" }],
-    ["rejected with its reason", { id: 3, status: "rejected", reason: "line 14: bad" }, { value: { id: 3, status: "rejected", reason: "line 14: bad" } }],
-    ["rejected without one", { id: 3, status: "rejected" }, { error: "the board's answer was not a submission" }],
-    ["a status of its own", { id: 3, status: "queued" }, { error: "the board's answer was not a submission" }],
-    ["no id", { status: "pending" }, { error: "the board's answer was not a submission" }],
+    ["accepted with ranks", accepted({ ranks }), { value: accepted({ ranks }) }],
+    ["accepted, off the daily board", accepted({ ranks: { ...ranks, daily: null } }),
+      { value: accepted({ ranks: { "all-time": 4, week: 2 } }) }],
+    ["a score in quotes", accepted({ score: "950" }), bad],
+    ["a rank below zero", accepted({ ranks: { week: -1 } }), bad],
+    ["rejected with its reason", { id: 3, status: "rejected", reason: "line 14: bad" },
+      { value: { id: 3, status: "rejected", reason: "line 14: bad" } }],
+    ["rejected without one", { id: 3, status: "rejected" }, bad],
+    ["a status of its own", { id: 3, status: "queued" }, bad],
+    ["no id", { status: "pending" }, bad],
   ];
   for (const [what, body, expected] of cases) {
     assert.deepEqual(await outcome(clientAnswering(json(body)).submission(3)), expected, what);
@@ -68,13 +74,16 @@ test("a submission's state is read as the board words it, and nothing else", asy
 });
 
 test("a board that fails, babbles, floods or keeps silent gives one plain error", async () => {
-  const never = (init) => new Promise((_, reject) => init.signal.addEventListener("abort", () => reject(new Error("aborted"))));
+  const never = (init) => new Promise((_, reject) => {
+    init.signal.addEventListener("abort", () => reject(new Error("aborted")));
+  });
   const cases = [
     ["its own error text", json({ error: "name is taken" }, 409), "name is taken"],
     ["a 500 page", new Response("<html>oops</html>", { status: 500 }), "it answered 500"],
     ["a 503 with an empty error", json({ error: "" }, 503), "it answered 503"],
     ["garbage with 200", new Response("\u0000\u00ff{{", { status: 200 }), "the board's answer was not readable"],
-    ["more than the limit", new Response(new Uint8Array(ANSWER_LIMIT + 1).fill(32), { status: 200 }), "the board's answer was too long"],
+    ["more than the limit", new Response(new Uint8Array(ANSWER_LIMIT + 1).fill(32), { status: 200 }),
+      "the board's answer was too long"],
     ["no network", () => Promise.reject(new TypeError("Failed to fetch")), "the board could not be reached"],
     ["no answer at all", never, "the board did not answer in time"],
   ];

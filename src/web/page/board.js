@@ -88,6 +88,18 @@ function checkSubmission(answer) {
   }
 }
 
+// The JSON of an answer with an expected status, or the board's own words on why not.
+function readAnswer(response, text, expected) {
+  let answer = null;
+  try { answer = JSON.parse(text); } catch { answer = null; }
+  if (expected.includes(response.status)) {
+    if (answer === null) throw new BoardError("the board's answer was not readable");
+    return answer;
+  }
+  const said = isText(answer?.error, 1000) && answer.error !== "" ? answer.error : `it answered ${response.status}`;
+  throw new BoardError(said, response.status);
+}
+
 export class BoardClient {
   // base: the board's address ("/" for the page's own origin); fetchImpl and the limits may
   // be replaced by tests.
@@ -105,23 +117,18 @@ export class BoardClient {
     if (player) headers.Authorization = `Bearer ${player.id}:${player.token}`;
     const abort = new AbortController();
     const timer = setTimeout(() => abort.abort(), this.timeoutMs);
+    const late = (otherwise) => new BoardError(abort.signal.aborted ? "the board did not answer in time" : otherwise);
     try {
       let response;
       try {
-        response = await this.fetch(this.base + path, { method, body, headers, cache: "no-store", signal: abort.signal });
+        response = await this.fetch(this.base + path,
+                                    { method, body, headers, cache: "no-store", signal: abort.signal });
       } catch {
-        throw new BoardError(abort.signal.aborted ? "the board did not answer in time" : "the board could not be reached");
+        throw late("the board could not be reached");
       }
-      const text = await textAtMost(response, ANSWER_LIMIT);
-      let answer = null;
-      try { answer = JSON.parse(text); } catch { answer = null; }
-      if (expected.includes(response.status) && answer !== null) return answer;
-      if (expected.includes(response.status)) throw new BoardError("the board's answer was not readable");
-      const said = isText(answer?.error, 1000) && answer.error !== "" ? answer.error : `it answered ${response.status}`;
-      throw new BoardError(said, response.status);
+      return readAnswer(response, await textAtMost(response, ANSWER_LIMIT), expected);
     } catch (error) {
-      if (error instanceof BoardError) throw error;
-      throw new BoardError(abort.signal.aborted ? "the board did not answer in time" : "the board's answer broke off");
+      throw error instanceof BoardError ? error : late("the board's answer broke off");
     } finally {
       clearTimeout(timer);
     }

@@ -33,6 +33,7 @@ export class BoardControls {
     this.kept = readKept();
     this.todays = null;
     this.sending = Promise.resolve();
+    this.latest = null;  // the id of the last game sent
     this.send = $("BoardSend");
     this.name = $("BoardName");
     this.status = $("BoardStatus");
@@ -79,21 +80,36 @@ export class BoardControls {
     this.sending = this.sending.then(() => this.sendOne(text, name));
   }
 
+  // Games are sent in the order they ended; the board's verdict is awaited beside the next
+  // sending, and only the last game's is shown.
   async sendOne(text, name) {
     this.say("Sending the last game...");
+    let result;
     try {
-      const player = await this.player(name);
-      let result = await this.client.submit(player, text);
-      this.say("Sent; the board is checking it.");
-      for (let i = 0; i < POLLS && result.status === "pending"; ++i) {
-        await new Promise((resolve) => setTimeout(resolve, POLL_MS));
-        result = await this.client.submission(result.id);
-      }
-      this.shown(result);
+      result = await this.client.submit(await this.player(name), text);
     } catch (error) {
-      const why = error instanceof BoardError ? error.message : String(error);
-      this.say(`Not sent: ${why}.`);
+      this.say(`Not sent: ${BoardControls.why(error)}.`);
+      return;
     }
+    this.latest = result.id;
+    this.say("Sent; the board is checking it.");
+    this.verdict(result).catch((error) => {
+      if (this.latest !== result.id) return;
+      this.say(`Sent; the board's verdict was not heard: ${BoardControls.why(error)}.`);
+    });
+  }
+
+  async verdict(sent) {
+    let result = sent;
+    for (let i = 0; i < POLLS && result.status === "pending" && this.latest === sent.id; ++i) {
+      await new Promise((resolve) => setTimeout(resolve, POLL_MS));
+      result = await this.client.submission(sent.id);
+    }
+    if (this.latest === sent.id) this.shown(result);
+  }
+
+  static why(error) {
+    return error instanceof BoardError ? error.message : String(error);
   }
 
   // The player's id and token, made at the first sending; the name on the board follows the

@@ -125,6 +125,21 @@ class BoardPageTest(unittest.TestCase):
         self.assertEqual(self.board.players[1]["name"], "Tester2")
         self.assertEqual(len(self.board.players), 1)
 
+    def test_the_name_is_the_last_high_score_name_until_one_is_typed(self):
+        self.open()
+        for typed, shown in (("Ace", "Ace"), ("Bee", "Ace")):
+            self.js("zumbra.command('New')")
+            self.js(PLAY_TO_END)
+            wait_for(lambda: self.js("return document.getElementById('MessageBox').open"))
+            self.element("MessageBox").find_element(By.CSS_SELECTOR, ".ok").click()
+            wait_for(lambda: self.element("Edit1").is_displayed())
+            self.element("Edit1").send_keys(typed)
+            self.element("btnOK").click()
+            self.assertEqual(self.element("BoardName").get_attribute("value"), shown)
+        self.driver.refresh()
+        wait_for(lambda: self.element("BoardTools").is_displayed())
+        self.assertEqual(self.element("BoardName").get_attribute("value"), "Ace")
+
     def test_a_watched_game_is_never_sent(self):
         with open(WINDOW_REPLAY, "rb") as f:
             replay = list(f.read())

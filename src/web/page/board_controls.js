@@ -50,7 +50,7 @@ export class BoardControls {
     this.send.checked = this.kept.send === true;
     this.name.value = typeof this.kept.name === "string" ? this.kept.name : "";
     this.send.addEventListener("change", () => this.keep({ send: this.send.checked }));
-    this.name.addEventListener("change", () => this.keep({ name: this.name.value.trim() }));
+    this.name.addEventListener("input", () => this.keep({ name: this.name.value.trim() }));
     $("BoardOpen").addEventListener("click", () => window.open("/board", "_blank", "noopener"));
     $("BoardTools").hidden = false;
     return true;

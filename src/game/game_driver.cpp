@@ -62,6 +62,20 @@ void GameDriver::Pause() {
 
 void GameDriver::NewGame() {
   FinishRecording();
+  StartGame();
+}
+
+void GameDriver::NewDailyGame(const RandomState& day) {
+  FinishRecording();
+  const bool sound = game_.world.SoundAvailable;
+  game_.world = World{};
+  game_.world.SoundAvailable = sound;
+  game_.Activate();
+  random_.Restore(day);
+  StartGame();
+}
+
+void GameDriver::StartGame() {
   verdict_ = {};
   tick_ = 0;
   game_.NewGame();

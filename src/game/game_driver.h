@@ -45,6 +45,10 @@ class GameDriver {
   void Pause();
   // Ends any recording or watching, then starts a game of the player's own.
   void NewGame();
+  // The same for a game of the day's daily swarm: the world as a program just started has it,
+  // whatever the games before left (the shell's SoundAvailable aside), the generator restored
+  // to the day's state, then New Game, so that every player's daily game starts alike.
+  void NewDailyGame(const RandomState& day);
   // One period of the game timer.
   void Tick();
   // Tick for the window and the page: also raises Exception, with the text the player sees,
@@ -69,6 +73,7 @@ class GameDriver {
   std::int32_t TickCount() const { return tick_; }
 
  private:
+  void StartGame();
   void Record(ReplayVerb verb, std::int32_t arg = 0);
   void FinishRecording();
   void WatchedTick();

@@ -44,10 +44,10 @@ TEST_F(PlayerSettingsTest, FirstRunHasTheDefaults) {
 }
 
 TEST_F(PlayerSettingsTest, SavedChoicesComeBack) {
-  const PlayerSettings chosen{false, true, 3, true};
+  const PlayerSettings chosen{false, true, 3, true, {"http://h:1", "Ann \"A\"", true}, "Ann"};
   SavePlayerSettings(chosen);
   EXPECT_EQ(LoadPlayerSettings(), chosen);
-  const PlayerSettings again{true, false, 2, false};
+  const PlayerSettings again{true, false, 2, false, {}, {}};
   SavePlayerSettings(again);
   EXPECT_EQ(LoadPlayerSettings(), again);
 }
@@ -79,22 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerSettingsTest, ADamagedFileIsWrittenOverByTheNextChoice) {
   WriteFile("\xff\xfe\x00garbage[[[\n=\n\x01");
-  const PlayerSettings chosen{false, false, 2, false};
+  const PlayerSettings chosen{false, false, 2, false, {}, {}};
   SavePlayerSettings(chosen);
   EXPECT_EQ(LoadPlayerSettings(), chosen);
 }
 
 TEST_F(PlayerSettingsTest, AnUnwritableFileLosesOnlyTheChange) {
-  SavePlayerSettings({false, true, 2, false});
+  SavePlayerSettings({false, true, 2, false, {}, {}});
   QFile::setPermissions(FilePath(), QFileDevice::ReadOwner);
   QFile::setPermissions(folder_.filePath("zumbra"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  SavePlayerSettings({true, true, 4, true});
+  SavePlayerSettings({true, true, 4, true, {}, {}});
   const PlayerSettings loaded = LoadPlayerSettings();
   QFile::setPermissions(folder_.filePath("zumbra"),
                         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   // Root may write anyway; either way nothing failed and the file is one whole choice.
-  EXPECT_TRUE(loaded == (PlayerSettings{false, true, 2, false}) ||
-              loaded == (PlayerSettings{true, true, 4, true}));
+  EXPECT_TRUE(loaded == (PlayerSettings{false, true, 2, false, {}, {}}) ||
+              loaded == (PlayerSettings{true, true, 4, true, {}, {}}));
 }
 
 }  // namespace

@@ -575,7 +575,7 @@ int main(int argc, char** argv) {
   // No settings of the developer's take part in choosing the scale.
   QTemporaryDir settings;
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  if (mode == "savedzoom4") zumbra::app::SavePlayerSettings({true, true, 4, false});
+  if (mode == "savedzoom4") zumbra::app::SavePlayerSettings({true, true, 4, false, {}, {}});
   setenv("QT_QPA_PLATFORM", "xcb", 1);
   // As the program starts: the display check's connection tells the screen's size.
   if (!zumbra::app::DisplayCanBeOpened()) return 1;

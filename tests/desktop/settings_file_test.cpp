@@ -26,7 +26,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const PlayerSettings kChosen{false, true, 3, true};
+const PlayerSettings kChosen{false, true, 3, true, {}, {}};
 
 std::string ReadText(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -229,7 +229,24 @@ const Reading kReadings[] = {
     {"ALineWithoutEqualsIsDamage", "#x\n[General]\nzoom=3\n", std::nullopt},
     {"ANegativeZoomIsDamage", "[General]\nzoom=-2\n", std::nullopt},
     {"AnEmptySwitchIsDamage", "[General]\nsound=\n", std::nullopt},
+    {"TheBoardAsWritten",
+     "[General]\nboard_address=http://h:8080\nboard_name=A%3B%20%22b%22\nboard_send=true\n",
+     PlayerSettings{true, true, 1, false, {"http://h:8080", "A; \"b\"", true}, ""}},
+    {"AnEscapeCutShortIsDamage", "[General]\nboard_name=A%4\n", std::nullopt},
+    {"AnEscapeOfNoHexIsDamage", "[General]\nscore_name=%zz\n", std::nullopt},
+    {"ABoardSendThatIsNoSwitchIsDamage", "[General]\nboard_send=yes\n", std::nullopt},
 };
+
+// Names and addresses come back byte for byte, whatever characters the INI text gives a
+// meaning to, and a value over its limit is no value the program wrote.
+TEST(BoardSettingsText, KeepsEveryByteOfTheTexts) {
+  PlayerSettings chosen;
+  chosen.board = {"http://h:1/x;y", " ;\"[a]=b\"\r\n%\xc3\xa9 ", true};
+  chosen.score_name = "\tZ\x01";
+  EXPECT_EQ(ParseSettingsText(SettingsText(chosen)), chosen);
+  chosen.board.name = std::string(kMaxBoardNameBytes + 1, 'n');
+  EXPECT_EQ(ParseSettingsText(SettingsText(chosen)), std::nullopt);
+}
 
 void PrintTo(const Reading& c, std::ostream* out) {
   *out << c.name;

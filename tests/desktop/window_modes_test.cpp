@@ -107,7 +107,7 @@ void WindowModesTest::soundAndMusicComeBackAsLeft() {
   QTemporaryDir folder;
   CopyMediaFiles(folder.path());
   QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
-  SavePlayerSettings(PlayerSettings{true, false, 1, false});
+  SavePlayerSettings(PlayerSettings{true, false, 1, false, {}, {}});
   {
     Windows windows(ZUMBRA_HELP_FILE, folder.path());
     QVERIFY(Item(windows, "Sound")->isChecked());
@@ -115,7 +115,7 @@ void WindowModesTest::soundAndMusicComeBackAsLeft() {
     Item(windows, "Sound")->trigger();
     Item(windows, "Music")->trigger();
   }
-  QCOMPARE(LoadPlayerSettings(), (PlayerSettings{false, true, 1, false}));
+  QCOMPARE(LoadPlayerSettings(), (PlayerSettings{false, true, 1, false, {}, {}}));
   Windows again(ZUMBRA_HELP_FILE, folder.path());
   QVERIFY(!Item(again, "Sound")->isChecked());
   QVERIFY(Item(again, "Music")->isChecked());

@@ -127,5 +127,51 @@ TEST_F(DriverTest, AReplayOfAnotherPlayfieldIsRefusedBeforeAnythingChanges) {
   EXPECT_EQ(kept.count, 0);
 }
 
+// A program just started, activated, its generator at the day's state, then New Game: where
+// every player's daily game must begin.
+struct JustStarted {
+  explicit JustStarted(const game::RandomState& day) {
+    game.Activate();
+    random.Restore(day);
+    game.NewGame();
+  }
+  sim::RecorderHost host;
+  game::Random random{1};
+  gfx::Surface imgSpace{569, 385};
+  gfx::Surface imgWork;
+  BlockSprites sprites;
+  game::Game game{host, random, sprites, imgWork, imgSpace};
+};
+
+TEST_F(DriverTest, ADailyGameStartsAsInAProgramJustStartedWhateverWasPlayedBefore) {
+  const game::RandomState day{0x0123456789abcdefULL, 0xffULL};
+  const JustStarted fresh(day);
+  game.Activate();
+  driver.NewGame();
+  // Long enough for a game to leave what New Game does not reset: stingers' cooldown, the
+  // score table, the shots' steps.
+  for (int t = 0; t < 4000; ++t) {
+    if (!w.GameRunning) driver.NewGame();
+    driver.MouseMove(static_cast<std::int16_t>(40 + (t * 37) % 490));
+    if (t % 3 == 0) driver.MouseDown();
+    driver.Tick();
+  }
+  random.Restore(day);
+  driver.NewGame();
+  ASSERT_NE(game::WorldCheck(w), game::WorldCheck(fresh.game.world))
+      << "the games before must have left something a plain New Game keeps";
+
+  w.SoundAvailable = true;
+  driver.NewDailyGame(day);
+  EXPECT_EQ(game::WorldCheck(w), game::WorldCheck(fresh.game.world));
+  EXPECT_EQ(random.State().state, fresh.random.State().state);
+  EXPECT_EQ(random.State().increment, fresh.random.State().increment);
+  EXPECT_TRUE(w.SoundAvailable) << "the shell's own flag stays";
+  EXPECT_TRUE(w.GameRunning);
+  EXPECT_TRUE(driver.Recording());
+  driver.NewGame();
+  EXPECT_EQ(game::WorldCheck(kept.last.start), game::WorldCheck(fresh.game.world));
+}
+
 }  // namespace
 }  // namespace zumbra::testing

@@ -59,12 +59,17 @@ bool SameLetters(std::string_view a, std::string_view b) {
 // last one where a key comes twice.
 struct Values {
   std::optional<std::string_view> sound, music, zoom, full_screen;
+  std::optional<std::string_view> board_address, board_name, board_send, score_name;
 
   void Take(std::string_view key, std::string_view value) {
     if (key == "sound") sound = value;
     if (key == "music") music = value;
     if (key == "zoom") zoom = value;
     if (key == "full_screen") full_screen = value;
+    if (key == "board_address") board_address = value;
+    if (key == "board_name") board_name = value;
+    if (key == "board_send") board_send = value;
+    if (key == "score_name") score_name = value;
   }
 };
 
@@ -107,6 +112,54 @@ bool ReadZoom(const std::optional<std::string_view>& value, int& zoom) {
   return true;
 }
 
+bool IsPlain(unsigned char c) {
+  return std::isalnum(c) || std::strchr("-._~:/@", c) != nullptr;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// A text value with every byte but the plain ones as %XX, so that quotes, ';', spaces at the
+// ends and line breaks in a name survive the INI text.
+std::string Escaped(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (IsPlain(byte)) {
+      out += c;
+    } else {
+      out += {'%', kHex[byte >> 4], kHex[byte & 15]};
+    }
+  }
+  return out;
+}
+
+// False for a '%' not followed by two hex digits, or a value longer than `limit` bytes.
+bool ReadText(const std::optional<std::string_view>& value, std::size_t limit,
+              std::string& setting) {
+  if (!value) return true;
+  std::string text;
+  for (std::size_t i = 0; i < value->size(); ++i) {
+    if ((*value)[i] != '%') {
+      text += (*value)[i];
+      continue;
+    }
+    const int high = i + 2 < value->size() ? HexDigit((*value)[i + 1]) : -1;
+    const int low = high >= 0 ? HexDigit((*value)[i + 2]) : -1;
+    if (low < 0) return false;
+    text += static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  if (text.size() > limit) return false;
+  setting = std::move(text);
+  return true;
+}
+
 // The regular file the symbolic link `path` leads to. Anything else there is left alone: a
 // save run by root through a link to a device must not put a file in the device's place.
 std::string RegularTargetOf(const std::string& path) {
@@ -125,9 +178,12 @@ std::string RegularTargetOf(const std::string& path) {
 
 std::string SettingsText(const PlayerSettings& settings) {
   const auto word = [](bool on) { return on ? "true" : "false"; };
-  return std::string("[General]\n") + "full_screen=" + word(settings.full_screen) + "\n" +
-         "music=" + word(settings.music) + "\n" + "sound=" + word(settings.sound) + "\n" +
-         "zoom=" + std::to_string(settings.zoom) + "\n";
+  const BoardChoice& board = settings.board;
+  return std::string("[General]\n") + "board_address=" + Escaped(board.address) + "\n" +
+         "board_name=" + Escaped(board.name) + "\n" + "board_send=" + word(board.send) + "\n" +
+         "full_screen=" + word(settings.full_screen) + "\n" + "music=" + word(settings.music) +
+         "\n" + "score_name=" + Escaped(settings.score_name) + "\n" +
+         "sound=" + word(settings.sound) + "\n" + "zoom=" + std::to_string(settings.zoom) + "\n";
 }
 
 std::optional<PlayerSettings> ParseSettingsText(std::string_view text) {
@@ -142,7 +198,11 @@ std::optional<PlayerSettings> ParseSettingsText(std::string_view text) {
   PlayerSettings settings;
   if (!ReadSwitch(values.sound, settings.sound) || !ReadSwitch(values.music, settings.music) ||
       !ReadZoom(values.zoom, settings.zoom) ||
-      !ReadSwitch(values.full_screen, settings.full_screen)) {
+      !ReadSwitch(values.full_screen, settings.full_screen) ||
+      !ReadText(values.board_address, kMaxBoardAddressBytes, settings.board.address) ||
+      !ReadText(values.board_name, kMaxBoardNameBytes, settings.board.name) ||
+      !ReadSwitch(values.board_send, settings.board.send) ||
+      !ReadText(values.score_name, kMaxBoardNameBytes, settings.score_name)) {
     return std::nullopt;
   }
   return settings;

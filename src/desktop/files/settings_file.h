@@ -14,7 +14,9 @@ namespace zumbra::app {
 // Larger files are not settings the program wrote; they read as damaged.
 inline constexpr std::size_t kMaxSettingsBytes = 16384;
 
-// The INI text the program writes: "[General]", then full_screen, music, sound and zoom.
+// The INI text the program writes: "[General]", then board_address, board_name, board_send,
+// full_screen, music, score_name, sound and zoom; the texts with every byte but letters,
+// digits and "-._~:/@" written as %XX.
 std::string SettingsText(const PlayerSettings& settings);
 
 // The settings in an INI text, a key that is not there at its default. Nothing for a damaged

@@ -51,6 +51,8 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, const PlayerSettin
       shared_pixels_(X11SharedPixels::ForThisApplication(kPlayfieldWidth, kPlayfieldHeight)),
       imgSpace_(PlayfieldSurface(shared_pixels_.get(), kPlayfieldWidth, kPlayfieldHeight)),
       game_(*this, random, sprites_, imgWork_, imgSpace_),
+      board_(Outbox(), BoardPlayerFolder()),
+      sink_(replay_files_, board_),
       driver_(game_, *this, random),
       sound_(std::make_unique<sound::SoundSystem>(*this, game_.world.SoundAvailable, this)),
       confinement_(this),
@@ -67,7 +69,9 @@ TSpaceFrm::TSpaceFrm(game::Random& random, QString help_file, const PlayerSettin
   timer1_.setInterval(100);
   timer1_.setTimerType(Qt::PreciseTimer);
   connect(&timer1_, &QTimer::timeout, this, [this] { TimerTick(); });
-  driver_.SetRecorder(&recorder_, &replay_files_);
+  driver_.SetRecorder(&recorder_, &sink_);
+  board_.SetChoice(settings.board);
+  UpdateBoardItems();
   // The cursor is held exactly while the timer runs; each tick also looks for a cursor let out.
   connect(&timer1_, &QTimer::timeout, &confinement_, &CursorConfinement::KeepInside);
   resize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
@@ -140,6 +144,7 @@ void TSpaceFrm::FormActivate() {
   imgSpace_view_->BeforeFrameChanges();
   game_.Activate();
   FocusNewGame();
+  board_.SendWaiting();
   if (!pending_replay_.isEmpty()) {
     QTimer::singleShot(0, this, [this, path = pending_replay_] { WatchReplayFile(path); });
     pending_replay_.clear();
@@ -155,6 +160,8 @@ void TSpaceFrm::FormClose() {
   SetTimerEnabled(false);
   driver_.EndRecording();
   ReleaseCursor();
+  // The game just ended may still be on its way to the board: a moment, never more.
+  board_.FinishWithin(std::chrono::milliseconds(2000));
   sound_->CloseMediaPlayers();
   sprites_.Destroy();
 }
@@ -170,6 +177,7 @@ void TSpaceFrm::NewClick() {
   imgSpace_view_->BeforeFrameChanges();
   driver_.NewGame();
   imgSpace_view_->SetOverlay(QString());
+  board_.SendWaiting();
 }
 
 void TSpaceFrm::HighClick() {
@@ -274,6 +282,7 @@ void TSpaceFrm::CheckHighScore(game::World& world) {
   // over counts, not one run again by Pause after it.
   if (driver_.Recording() && scores::ScoreQualifies(memo1_, world.Score)) {
     replay_files_.MarkPlaced();
+    KeepScoreName();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+#include "desktop/board/board_sender.h"
 #include "desktop/files/player_settings.h"
 #include "desktop/files/replay_files.h"
 #include "desktop/x11/cursor_confinement.h"
@@ -34,6 +35,7 @@ class THighScores;
 
 namespace zumbra::app {
 
+class BoardChoiceDialog;
 class HelpWindow;
 class KeyboardHook;
 class PlayfieldView;
@@ -69,6 +71,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   QTimer& Timer1() { return timer1_; }
   HelpWindow& Help() { return *help_; }
   WindowModes& Modes() { return *modes_; }
+  BoardSender& Board() { return board_; }
+  BoardChoiceDialog& BoardChoice();
 
   // Handlers of the window's buttons and menu items.
   void NewClick();
@@ -78,6 +82,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void ShowHelpContext(int context);
   void WatchReplayClick();
   void SaveReplayClick();
+  void BoardChoiceClick();
 
   // Asks the player for a replay's file: the caption, the folder or file to start from, and
   // whether a file is to be saved; an empty answer is no file. The toolkit's file dialog,
@@ -138,6 +143,9 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   QAction* AddMenuItem(QMenu* menu, const char* name, const QString& caption, int help_context);
   void KeepSoundSwitches();
   void AddReplayMenuItems(QMenu* game);
+  void AddBoardOptionItem(QMenu* options);
+  void UpdateBoardItems();
+  void KeepScoreName();
   QString AskForFile(const QString& caption, const QString& start, bool save);
   void TimerTick();
 
@@ -148,6 +156,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   game::Game game_;
   game::ReplayRecorder recorder_;
   ReplayFiles replay_files_;
+  BoardSender board_;
+  SendingSink sink_;
   game::GameDriver driver_;
   QString pending_replay_;
   FileQuestion file_question_;
@@ -159,6 +169,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
 
   scores::THighScores* high_scores_ = nullptr;
   TAboutBox* about_box_ = nullptr;
+  BoardChoiceDialog* board_choice_ = nullptr;
   HelpWindow* help_ = nullptr;
   KeyboardHook* hook_ = nullptr;
   WindowModes* modes_ = nullptr;

@@ -135,6 +135,7 @@ void TSpaceFrm::BuildMenus(const PlayerSettings& settings) {
   sound_item_ = AddMenuItem(options, "Sound", "&Sound", kHelpOptionsMenu);
   music_item_ = AddMenuItem(options, "Music", "Music", kHelpOptionsMenu);
   modes_ = new WindowModes(*this, *options, settings, [this] { return game_.world.GameRunning; });
+  AddBoardOptionItem(options);
   sound_item_->setCheckable(true);
   sound_item_->setChecked(settings.sound);
   music_item_->setCheckable(true);

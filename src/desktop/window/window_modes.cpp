@@ -136,6 +136,17 @@ void WindowModes::KeepSoundSwitches(bool sound, bool music) {
   SavePlayerSettings(settings_);
 }
 
+void WindowModes::KeepBoardChoice(const BoardChoice& board) {
+  settings_.board = board;
+  SavePlayerSettings(settings_);
+}
+
+void WindowModes::KeepScoreName(const std::string& name) {
+  if (name == settings_.score_name) return;
+  settings_.score_name = name;
+  SavePlayerSettings(settings_);
+}
+
 void WindowModes::ChooseZoom(int zoom) {
   settings_.zoom = zoom;
   settings_.full_screen = false;

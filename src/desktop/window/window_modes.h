@@ -13,6 +13,7 @@
 
 #include <array>
 #include <functional>
+#include <string>
 
 #include "desktop/files/player_settings.h"
 
@@ -36,6 +37,10 @@ class WindowModes : public QObject {
 
   // Keeps the player's new Sound and Music choice for the next run.
   void KeepSoundSwitches(bool sound, bool music);
+  // Keeps the score board choice, and the name last typed into the high-score table.
+  void KeepBoardChoice(const BoardChoice& board);
+  void KeepScoreName(const std::string& name);
+  const PlayerSettings& Settings() const { return settings_; }
 
   // Shows the window as this run was started: full screen or in a window.
   void ShowAsChosen();

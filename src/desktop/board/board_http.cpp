@@ -1,0 +1,86 @@
+#include "desktop/board/board_http.h"
+
+#include <QJsonDocument>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+
+namespace zumbra::app {
+namespace {
+
+BoardAnswer AnswerOf(QNetworkReply& reply, bool too_large) {
+  BoardAnswer answer;
+  if (too_large) {
+    answer.failure = "the board's answer is larger than the program takes";
+    return answer;
+  }
+  answer.status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  if (reply.isOpen()) answer.body = reply.readAll();
+  const QJsonDocument document = QJsonDocument::fromJson(answer.body);
+  if (document.isObject()) answer.json = document.object();
+  if (answer.status == 0) {
+    answer.failure = reply.errorString();
+  } else if (answer.json && answer.json->value("error").isString()) {
+    answer.failure = answer.json->value("error").toString().left(300);
+  }
+  return answer;
+}
+
+}  // namespace
+
+QString BoardBase(const QString& address) {
+  QString text = address.trimmed();
+  if (!text.contains("://")) text = "https://" + text;
+  while (text.endsWith('/')) text.chop(1);
+  const QUrl url(text, QUrl::StrictMode);
+  const bool web = url.scheme() == "http" || url.scheme() == "https";
+  if (!url.isValid() || !web || url.host().isEmpty() || url.hasQuery() || url.hasFragment()) {
+    return {};
+  }
+  return text;
+}
+
+BoardHttp::BoardHttp(QObject* parent)
+    : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+
+BoardHttp::~BoardHttp() {
+  AbortAll();
+}
+
+void BoardHttp::Send(const Request& request, Done done) {
+  QNetworkRequest message(QUrl(base_ + request.path));
+  message.setTransferTimeout(kBoardTimeoutMs);
+  message.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                       QNetworkRequest::NoLessSafeRedirectPolicy);
+  if (!request.content_type.isEmpty()) {
+    message.setHeader(QNetworkRequest::ContentTypeHeader, request.content_type);
+  }
+  if (!request.authorization.isEmpty()) message.setRawHeader("Authorization", request.authorization);
+  QNetworkReply* reply = manager_->sendCustomRequest(message, request.method, request.body);
+  ++in_flight_;
+  auto too_large = std::make_shared<bool>(false);
+  // An answer over the limit is ended as soon as it says so, before more of it is read.
+  connect(reply, &QNetworkReply::downloadProgress, reply,
+          [reply, too_large, limit = request.limit](qint64 received, qint64 total) {
+            if (received > limit || total > limit) {
+              *too_large = true;
+              reply->abort();
+            }
+          });
+  connect(reply, &QNetworkReply::finished, this, [this, reply, too_large, done = std::move(done)] {
+    reply->deleteLater();
+    --in_flight_;
+    if (!reply->property("abandoned").toBool()) done(AnswerOf(*reply, *too_large));
+    if (in_flight_ == 0) emit Idle();
+  });
+}
+
+void BoardHttp::AbortAll() {
+  for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
+    reply->setProperty("abandoned", true);
+    reply->abort();
+  }
+}
+
+}  // namespace zumbra::app

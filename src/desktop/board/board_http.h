@@ -1,0 +1,73 @@
+#pragma once
+// The score board's HTTP calls, in the background with Qt Network: a request never waits and
+// its answer comes later through the event loop, so no tick is ever held up. Every answer is
+// bounded in time (kBoardTimeoutMs) and size; a board that answers slowly, not at all, or
+// with more than the limit reads as no answer.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QNetworkAccessManager;
+
+namespace zumbra::app {
+
+inline constexpr int kBoardTimeoutMs = 5000;
+// The largest JSON answer taken (a page of 100 rows is under 20 KiB), and the largest replay.
+inline constexpr qint64 kMaxBoardAnswerBytes = 256 * 1024;
+inline constexpr qint64 kMaxBoardReplayBytes = qint64{1} << 20;
+
+struct BoardAnswer {
+  int status = 0;  // the HTTP status; 0 when no answer came
+  QByteArray body;
+  std::optional<QJsonObject> json;  // the body when it is one JSON object
+  QString failure;                  // why there was no answer, or the board's "error"
+
+  // The board answered and its answer is final: not busy (429, 503), not broken (5xx).
+  bool Final() const { return status >= 200 && status < 500 && status != 429; }
+};
+
+// "http://host:port" without a slash at the end; a bare host gets "https://". Empty for an
+// address that is no http or https URL with a host.
+QString BoardBase(const QString& address);
+
+class BoardHttp : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit BoardHttp(QObject* parent = nullptr);
+  ~BoardHttp() override;
+
+  // The board's base from BoardBase; requests go under it.
+  void SetBase(const QString& base) { base_ = base; }
+  const QString& Base() const { return base_; }
+
+  struct Request {
+    QByteArray method = "GET";
+    QString path;  // "/api/v1/..."
+    QByteArray body;
+    QByteArray content_type;   // for a body
+    QByteArray authorization;  // the Authorization header, when given
+    qint64 limit = kMaxBoardAnswerBytes;
+  };
+  using Done = std::function<void(const BoardAnswer&)>;
+  void Send(const Request& request, Done done);
+
+  int InFlight() const { return in_flight_; }
+  // Ends every request at once; none of their answers is reported.
+  void AbortAll();
+
+ signals:
+  void Idle();
+
+ private:
+  QNetworkAccessManager* manager_;
+  QString base_;
+  int in_flight_ = 0;
+};
+
+}  // namespace zumbra::app

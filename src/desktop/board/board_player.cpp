@@ -1,0 +1,152 @@
+#include "desktop/board/board_player.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+#include <vector>
+
+#include "desktop/files/user_folders.h"
+#include "files/file_replace.h"
+#include "files/regular_file.h"
+#include "support/errors.h"
+
+namespace zumbra::app {
+namespace {
+
+constexpr std::size_t kTokenDigits = 64;
+
+// The code point starting at text[at], advancing `at`; -1 for bytes that are not UTF-8 (an
+// overlong form, a surrogate, past U+10FFFF, or cut short).
+long NextCodePoint(std::string_view text, std::size_t& at) {
+  const auto lead = static_cast<unsigned char>(text[at++]);
+  if (lead < 0x80) return lead;
+  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+  if (extra < 0 || lead > 0xF4) return -1;
+  long code = lead & (0x3F >> extra);
+  for (int i = 0; i < extra; ++i, ++at) {
+    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return -1;
+    code = (code << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
+  }
+  static constexpr long kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
+  return code;
+}
+
+bool IsHex(std::string_view text) {
+  return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+std::int64_t ParseId(std::string_view text) {
+  if (text.empty() || text.size() > 15 || text.front() == '0' ||
+      text.find_first_not_of("0123456789") != std::string_view::npos) {
+    return 0;
+  }
+  return std::strtoll(std::string(text).c_str(), nullptr, 10);
+}
+
+// The fields of one line, split at tabs.
+std::vector<std::string_view> Fields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  for (std::size_t tab; (tab = line.find('\t')) != std::string_view::npos;) {
+    fields.push_back(line.substr(0, tab));
+    line.remove_prefix(tab + 1);
+  }
+  fields.push_back(line);
+  return fields;
+}
+
+void ReadLine(std::string_view line, int number, BoardPlayers& players) {
+  const auto damaged = [number](const std::string& why) {
+    return EInOutError(std::string(kBoardPlayerFile) + ": line " + std::to_string(number) +
+                       ": " + why);
+  };
+  const std::vector<std::string_view> fields = Fields(line);
+  if (fields.size() != 4) throw damaged("not an address, an id, a token and a name");
+  BoardPlayer player{ParseId(fields[1]), std::string(fields[2]), std::string(fields[3])};
+  if (fields[0].empty()) throw damaged("no board address");
+  if (player.id <= 0) throw damaged("the id is no positive number");
+  if (player.token.size() != kTokenDigits || !IsHex(player.token)) {
+    throw damaged("the token is not 64 hex digits");
+  }
+  if (!IsBoardName(player.name)) throw damaged("the name is not one a board takes");
+  if (!players.emplace(std::string(fields[0]), player).second) throw damaged("a second line for "
+                                                                             "the same board");
+}
+
+}  // namespace
+
+bool IsBoardName(std::string_view name) {
+  std::size_t at = 0;
+  int characters = 0;
+  while (at < name.size()) {
+    const long code = NextCodePoint(name, at);
+    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) return false;
+    ++characters;
+  }
+  return characters >= 1 && characters <= 32;
+}
+
+std::string BoardPlayersText(const BoardPlayers& players) {
+  std::string text;
+  for (const auto& [address, player] : players) {
+    text += address + "\t" + std::to_string(player.id) + "\t" + player.token + "\t" +
+            player.name + "\n";
+  }
+  return text;
+}
+
+BoardPlayers ParseBoardPlayers(std::string_view text) {
+  BoardPlayers players;
+  int number = 0;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) {
+      throw EInOutError(std::string(kBoardPlayerFile) + ": the last line has no end");
+    }
+    ReadLine(text.substr(0, end), ++number, players);
+    text.remove_prefix(end + 1);
+  }
+  return players;
+}
+
+BoardPlayers LoadBoardPlayers(const std::filesystem::path& folder) {
+  const std::string path = (folder / kBoardPlayerFile).string();
+  struct stat info {};
+  const files::Descriptor file = files::OpenToRead(path, info);
+  if (file.get() < 0) {
+    if (errno == ENOENT) return {};
+    throw EInOutError("Cannot open file " + path);
+  }
+  if (!S_ISREG(info.st_mode)) throw EInOutError(path + " is not a regular file");
+  const std::optional<std::string> text = files::ReadAtMost(file.get(), kMaxBoardPlayerBytes);
+  if (!text) throw EInOutError("Cannot read file " + path);
+  if (text->size() > kMaxBoardPlayerBytes) throw EInOutError(path + " is larger than 64 KiB");
+  return ParseBoardPlayers(*text);
+}
+
+// Made empty with mode 0600 first: the replacement keeps the mode of the file it replaces.
+void SaveBoardPlayers(const std::filesystem::path& folder, const BoardPlayers& players) {
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string path = (folder / kBoardPlayerFile).string();
+  // Never through a link, and never waiting on a FIFO put in its place.
+  const int made =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (made >= 0) {
+    struct stat info {};
+    if (::fstat(made, &info) == 0 && S_ISREG(info.st_mode)) ::fchmod(made, 0600);
+    ::close(made);
+  }
+  scores::ReplaceFileContent(path, BoardPlayersText(players), scores::SystemFileOps());
+}
+
+std::filesystem::path BoardPlayerFolder() {
+  const auto user = UserDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  return user ? *user : std::filesystem::current_path();
+}
+
+}  // namespace zumbra::app

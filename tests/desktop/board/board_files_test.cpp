@@ -1,0 +1,139 @@
+// The board's files hold what the program wrote and nothing else: a damaged player file is
+// refused line by line and never read as a player, the outbox keeps the newest games in the
+// order they were played, and a name a board takes is checked by its characters.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+
+#include <fstream>
+
+#include "desktop/board/board_player.h"
+#include "desktop/board/outbox.h"
+#include "support/errors.h"
+
+namespace zumbra::app {
+namespace {
+
+const std::string kToken(64, 'a');
+
+struct Damaged {
+  const char* name;
+  std::string text;
+  const char* message;
+};
+void PrintTo(const Damaged& c, std::ostream* out) { *out << c.name; }
+
+const Damaged kDamaged[] = {
+    {"ThreeFields", "http://b\t1\t" + kToken + "\n", "line 1: not an address, an id"},
+    {"ZeroId", "http://b\t0\t" + kToken + "\tAnn\n", "line 1: the id is no positive number"},
+    {"SignedId", "http://b\t+5\t" + kToken + "\tAnn\n", "line 1: the id is no positive number"},
+    {"ShortToken", "http://b\t5\tabc\tAnn\n", "line 1: the token is not 64 hex digits"},
+    {"UpperCaseToken", "http://b\t5\t" + std::string(64, 'A') + "\tAnn\n", "the token is not"},
+    {"EmptyName", "http://b\t5\t" + kToken + "\t\n", "line 1: the name is not one"},
+    {"NoAddress", "\t5\t" + kToken + "\tAnn\n", "line 1: no board address"},
+    {"SecondLineForOneBoard",
+     "http://b\t5\t" + kToken + "\tAnn\nhttp://b\t6\t" + kToken + "\tBo\n",
+     "line 2: a second line"},
+    {"NoEndOfLine", "http://b\t5\t" + kToken + "\tAnn", "the last line has no end"},
+};
+
+class DamagedPlayersTest : public ::testing::TestWithParam<Damaged> {};
+
+TEST_P(DamagedPlayersTest, AreRefusedWithTheLine) {
+  try {
+    ParseBoardPlayers(GetParam().text);
+    FAIL() << "read as players";
+  } catch (const EInOutError& error) {
+    EXPECT_NE(std::string(error.what()).find(GetParam().message), std::string::npos)
+        << error.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedPlayersTest, ::testing::ValuesIn(kDamaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Name {
+  const char* name;
+  std::string text;
+  bool taken;
+};
+void PrintTo(const Name& c, std::ostream* out) { *out << c.name; }
+
+const Name kNames[] = {
+    {"Plain", "Ann", true},
+    {"SpacesAtTheEndsAreKept", " Ann ", true},
+    {"ThirtyTwoLetters", std::string(32, 'x'), true},
+    {"ThirtyThreeLetters", std::string(33, 'x'), false},
+    {"ThirtyTwoTwoByteLetters", [] {
+       std::string s;
+       for (int i = 0; i < 32; ++i) s += "\xc3\xa9";
+       return s;
+     }(), true},
+    {"Empty", "", false},
+    {"Tab", "A\tB", false},
+    {"LineFeed", "A\nB", false},
+    {"Delete", "A\x7f", false},
+    {"C1Control", "A\xc2\x85", false},
+    {"OverlongSlash", "\xc0\xaf", false},
+    {"Surrogate", "\xed\xa0\x80", false},
+    {"CutShort", "A\xe2\x82", false},
+    {"Emoji", "\xf0\x9f\x90\x9d", true},
+};
+
+class BoardNameTest : public ::testing::TestWithParam<Name> {};
+
+TEST_P(BoardNameTest, IsTakenOnlyWhenABoardTakesIt) {
+  EXPECT_EQ(IsBoardName(GetParam().text), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, BoardNameTest, ::testing::ValuesIn(kNames),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class BoardFolderTest : public ::testing::Test {
+ protected:
+  std::filesystem::path Root() const { return folder_.path().toStdString(); }
+  QTemporaryDir folder_;
+};
+
+TEST_F(BoardFolderTest, PlayersComeBackAndTheFileIsTheOwnersAlone) {
+  const BoardPlayers players{{"http://a:1", {7, kToken, "Ann \xc3\xa9"}},
+                             {"https://b", {12, std::string(64, '0'), "Bo"}}};
+  SaveBoardPlayers(Root() / "data", players);
+  EXPECT_EQ(LoadBoardPlayers(Root() / "data"), players);
+  struct stat info {};
+  ASSERT_EQ(::stat((Root() / "data" / kBoardPlayerFile).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(BoardFolderTest, AMissingFileIsNoPlayerAndAFifoIsRefusedAtOnce) {
+  EXPECT_TRUE(LoadBoardPlayers(Root()).empty());
+  ASSERT_EQ(::mkfifo((Root() / kBoardPlayerFile).c_str(), 0600), 0);
+  EXPECT_THROW(LoadBoardPlayers(Root()), EInOutError);
+}
+
+TEST_F(BoardFolderTest, TheOutboxKeepsTheNewestInTheOrderPlayed) {
+  Outbox outbox(Root() / "outbox");
+  std::vector<std::string> names;
+  for (int i = 0; i < kOutboxGames + 5; ++i) names.push_back(outbox.Add("game " + std::to_string(i)));
+  const std::vector<std::string> waiting = outbox.Waiting();
+  ASSERT_EQ(waiting.size(), static_cast<std::size_t>(kOutboxGames));
+  EXPECT_EQ(waiting.front(), names[5]);
+  EXPECT_EQ(waiting.back(), names.back());
+  EXPECT_EQ(outbox.Text(waiting.front()), "game 5");
+  outbox.Remove(waiting.front());
+  EXPECT_EQ(outbox.Waiting().front(), names[6]);
+}
+
+TEST_F(BoardFolderTest, TheOutboxPassesOverFilesThatAreNotItsOwn) {
+  Outbox outbox(Root() / "outbox");
+  const std::string name = outbox.Add("mine");
+  std::ofstream(Root() / "outbox" / "notes.txt") << "x";
+  std::filesystem::create_directory(Root() / "outbox" / "game-0000000000000001-001.zrp");
+  EXPECT_EQ(outbox.Waiting(), std::vector<std::string>{name});
+}
+
+}  // namespace
+}  // namespace zumbra::app

@@ -1,0 +1,233 @@
+// The window sends only the games its player played, once they opted in, and the board's
+// moods never reach the game: a slow, broken or garbage-answering board leaves every tick on
+// time, and the opt-in dialog takes only an address and a name a board can use.
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <algorithm>
+#include <vector>
+
+#include "desktop/board/outbox.h"
+#include "desktop/dialogs/board_choice_dialog.h"
+#include "desktop/dialogs/error_dialog.h"
+#include "desktop/window/application.h"
+#include "desktop/window/window_modes.h"
+#include "fake_board.h"
+#include "private_desktop.h"
+#include "window_fixture.h"
+
+using namespace zumbra::app::testing;
+using zumbra::app::BoardChoice;
+using zumbra::app::SentGame;
+
+namespace {
+
+// The settings a player who opted in has, written before the window reads them.
+std::function<void(const QString&)> OptedIn(const BoardChoice& choice) {
+  return [choice](const QString& home) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    zumbra::app::PlayerSettings settings;
+    settings.board = choice;
+    zumbra::app::SavePlayerSettings(settings);
+  };
+}
+
+void SendMouse(QWidget* playfield, QEvent::Type type, int x) {
+  const QPointF local(x, 300);
+  QMouseEvent event(type, local, playfield->mapToGlobal(local),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(playfield, &event);
+}
+
+// A game of moves and shots, ticked by the test; returns the score the window shows.
+int PlayScripted(Windows& windows, int ticks) {
+  auto* playfield = windows.find<QWidget>("imgSpace");
+  QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+  windows.space_frm->Timer1().stop();
+  for (int t = 1; t <= ticks && windows.world().GameRunning; ++t) {
+    SendMouse(playfield, QEvent::MouseMove, 40 + (t * 37) % 490);
+    if (t % 3 == 0) {
+      SendMouse(playfield, QEvent::MouseButtonPress, 40 + (t * 37) % 490);
+      SendMouse(playfield, QEvent::MouseButtonRelease, 40 + (t * 37) % 490);
+    }
+    windows.space_frm->Driver().Tick();
+  }
+  return windows.find<QLabel>("pnlScore")->text().mid(7).toInt();
+}
+
+// The gaps between the window's own timer ticks over `ticks` of them, in milliseconds, sorted.
+std::vector<qint64> TickGaps(Windows& windows, int ticks) {
+  std::vector<qint64> gaps;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 last = 0;
+  auto connection = QObject::connect(&windows.space_frm->Timer1(), &QTimer::timeout, [&] {
+    const qint64 now = clock.elapsed();
+    if (last > 0) gaps.push_back(now - last);
+    last = now;
+  });
+  QTest::qWaitFor([&] { return static_cast<int>(gaps.size()) >= ticks; }, ticks * 400);
+  QObject::disconnect(connection);
+  std::sort(gaps.begin(), gaps.end());
+  return gaps;
+}
+
+qint64 Percentile(const std::vector<qint64>& sorted, int percent) {
+  return sorted.empty() ? 0 : sorted[(sorted.size() - 1) * percent / 100];
+}
+
+void ScreenshotIfAsked(QWidget* window, const char* name) {
+  const QByteArray folder = qgetenv("ZUMBRA_SCREENSHOTS");
+  if (folder.isEmpty() || !window->screen()) return;
+  QTest::qWaitForWindowExposed(window);
+  QTest::qWait(300);  // the window manager's frame
+  window->screen()->grabWindow(0).save(QString("%1/%2.png").arg(folder.constData(), name));
+}
+
+}  // namespace
+
+class BoardWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+  }
+
+  void theOptInDialogKeepsAUsableChoiceWithTheOtherSettings() {
+    Windows windows;
+    QVERIFY(windows.active);
+    windows.space_frm->Modes().KeepScoreName("Queen Bee");
+    QString shown_name, shown_address, problem;
+    auto answer = WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<zumbra::app::BoardChoiceDialog*>(modal);
+      if (!dialog) return true;
+      ScreenshotIfAsked(dialog, "board_choice");
+      shown_name = dialog->findChild<QLineEdit*>("BoardName")->text();
+      shown_address = dialog->findChild<QLineEdit*>("BoardAddress")->text();
+      dialog->findChild<QLineEdit*>("BoardAddress")->setText("ftp://nowhere");
+      dialog->findChild<QCheckBox*>("SendGames")->setChecked(true);
+      dialog->accept();
+      problem = dialog->findChild<QLabel*>("BoardProblem")->text();
+      dialog->findChild<QLineEdit*>("BoardAddress")->setText("http://127.0.0.1:9");
+      dialog->accept();
+      return false;
+    });
+    windows.space_frm->findChild<QAction*>("BoardChoice")->trigger();
+    QCOMPARE(shown_name, QString("Queen Bee"));
+    QCOMPARE(shown_address, QString());
+    QCOMPARE(problem, QString("The address is not a web address (http://host:port)."));
+    const BoardChoice kept = zumbra::app::LoadPlayerSettings().board;
+    QCOMPARE(kept, (BoardChoice{"http://127.0.0.1:9", "Queen Bee", true}));
+    QVERIFY(windows.space_frm->Board().Enabled());
+    QCOMPARE(zumbra::app::LoadPlayerSettings().score_name, std::string("Queen Bee"));
+  }
+
+  void aPlayedGameReachesTheBoardWithTheScoreShown() {
+    FakeBoard board;
+    Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Player One", true}));
+    QVERIFY(windows.active);
+    const int shown = PlayScripted(windows, 200);
+    QVERIFY(shown > 0);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    auto& sender = windows.space_frm->Board();
+    QTRY_COMPARE_WITH_TIMEOUT(sender.LastGame().state, SentGame::State::Judged, 15000);
+    QCOMPARE(sender.LastGame().answer.score, shown);
+    QCOMPARE(zumbra::app::Outbox().Waiting().size(), std::size_t{0});
+  }
+
+  void nothingIsSentWhileSendingIsOff() {
+    FakeBoard board;
+    {
+      Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Player One", false}));
+      QVERIFY(windows.active);
+      PlayScripted(windows, 30);
+      QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+      QVERIFY(zumbra::app::Outbox().Waiting().empty());
+    }  // closing ends the second game too
+    QTest::qWait(300);
+    QCOMPARE(board.Requests().join(", "), QString());
+  }
+
+  void aWatchedGameIsNeverSent() {
+    FakeBoard board;
+    Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Player One", true}));
+    QVERIFY(windows.active);
+    auto close_modals = WhenModalOpens([](QWidget* modal) {
+      modal->close();
+      return true;
+    });
+    windows.space_frm->WatchReplayFile(ZUMBRA_GOLDEN_REPLAY);
+    windows.space_frm->Timer1().stop();
+    while (windows.space_frm->Driver().Watching()) windows.space_frm->Driver().Tick();
+    QVERIFY(!windows.world().GameRunning);
+    QTest::qWait(500);
+    QCOMPARE(board.Requests().join(", "), QString());
+    QVERIFY(zumbra::app::Outbox().Waiting().empty());
+  }
+
+  // The ticks of a game played while the board is slow, broken or answering garbage, compared
+  // with those of a game without a board: the same, within generous bounds.
+  void theBoardsMoodNeverDelaysATick() {
+    const std::vector<qint64> alone = GapsWhileSending("");
+    QVERIFY(!alone.empty());
+    for (const char* mood : {"slow", "garbage", "error"}) {
+      const std::vector<qint64> gaps = GapsWhileSending(mood);
+      QVERIFY2(gaps.size() == alone.size(), mood);
+      const qint64 median = Percentile(gaps, 50), worst = Percentile(gaps, 95);
+      QVERIFY2(std::abs(median - Percentile(alone, 50)) <= 25,
+               qPrintable(QString("%1: median %2 ms").arg(mood).arg(median)));
+      QVERIFY2(worst <= Percentile(alone, 95) + 60,
+               qPrintable(QString("%1: 95th percentile %2 ms").arg(mood).arg(worst)));
+    }
+  }
+
+ private:
+  // A game ended, sent as the next begins, with 20 more waiting: the next game's tick gaps.
+  std::vector<qint64> GapsWhileSending(const char* mood) {
+    std::unique_ptr<FakeBoard> board;
+    BoardChoice choice{"", "Player One", true};
+    if (*mood != '\0') {
+      board = std::make_unique<FakeBoard>(mood);
+      choice.address = board->Address();
+    }
+    Windows windows(ZUMBRA_HELP_FILE, {}, [&](const QString& home) {
+      OptedIn(choice)(home);
+      zumbra::app::Outbox outbox((home + "/outbox").toStdString());
+      for (int i = 0; i < 20; ++i) outbox.Add("zumbra-replay 2\nend 1 " + std::to_string(i) + " 0\n");
+    });
+    if (!windows.active) return {};
+    PlayScripted(windows, 20);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    return TickGaps(windows, 40);
+  }
+
+  QTemporaryDir data_;
+};
+
+int main(int argc, char** argv) {
+  PrivateDesktop desktop;
+  if (!desktop.Ready()) {
+    std::puts("SKIP   : BoardWindowTest needs Xvfb and openbox");
+    return 0;
+  }
+  zumbra::app::ZumbraApplication application(argc, argv);
+  zumbra::app::InstallExceptionHandler();
+  BoardWindowTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "board_window_test.moc"

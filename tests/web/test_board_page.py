@@ -31,6 +31,14 @@ for (let t = 0; t < 20000 && page.core.gameRunning(); ++t) {
 return document.getElementById('pnlScore').textContent;
 """
 
+# Presses Daily swarm and plays that game to its end, ticks of the page's clock kept out;
+# returns whether "Daily" showed while it ran and whether it still shows after.
+PLAY_DAILY = """
+document.getElementById('DailySwarm').click();
+const shown = !document.getElementById('DailyOverlay').hidden && zumbra.core.gameRunning();
+""" + PLAY_TO_END.replace("return document.getElementById('pnlScore').textContent;",
+                          "return [shown, !document.getElementById('DailyOverlay').hidden];")
+
 # Keeps the time of each tick the page's own clock runs from here on.
 TIME_TICKS = """
 const page = window.zumbra;
@@ -139,6 +147,21 @@ class BoardPageTest(unittest.TestCase):
         self.driver.refresh()
         wait_for(lambda: self.element("BoardTools").is_displayed())
         self.assertEqual(self.element("BoardName").get_attribute("value"), "Ace")
+
+    def test_the_daily_swarm_starts_alike_whatever_came_before_and_shows_daily(self):
+        self.open()
+        self.opt_in()
+        replays = []
+        for warm_up in (0, 40):
+            self.js("zumbra.command('New');" + "zumbra.tick();" * warm_up)
+            self.assertEqual(self.js(PLAY_DAILY), [True, False])
+            self.dismiss_boxes()
+            replays.append(self.js("return zumbra.core.lastReplay()"))
+        self.assertEqual(replays[0], replays[1])
+        self.js("zumbra.command('New')")
+        self.assertFalse(self.element("DailyOverlay").is_displayed())
+        wait_for(lambda: len(self.board.submitted()) == 4)
+        self.assertEqual([s["text"] for s in self.board.submitted()][1::2], replays)
 
     def test_a_watched_game_is_never_sent(self):
         with open(WINDOW_REPLAY, "rb") as f:

@@ -39,6 +39,16 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
   host_.QueueGameRecorded();
 }
 
+void PageSession::NewGame() {
+  daily_ = false;
+  driver.NewGame();
+}
+
+void PageSession::NewDailyGame(std::string_view date, const game::RandomState& day) {
+  daily_ = true;
+  driver.NewDailyGame(day);
+}
+
 void PageSession::Tick() {
   driver.TickAndReportDivergence();
 }

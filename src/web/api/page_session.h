@@ -52,6 +52,13 @@ class PageSession {
 
   const std::uint8_t* Rgba() const { return rgba_.data(); }
 
+  // New Game, of the player's own or from a daily start: the day (YYYY-MM-DD) and its
+  // generator state, as the board gives them.
+  void NewGame();
+  void NewDailyGame(std::string_view date, const game::RandomState& day);
+  // The game in play started from a daily start.
+  bool DailyGame() const { return daily_ && driver.Recording(); }
+
   // One period of the timer. A watched replay that stops matching ends with the same report
   // as in the window.
   void Tick();
@@ -75,6 +82,7 @@ class PageSession {
   void CopyRect(int left, int top, int width, int height);
 
   std::vector<std::uint8_t> rgba_;  // made once, before any game
+  bool daily_ = false;
 };
 
 }  // namespace zumbra::web

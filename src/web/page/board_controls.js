@@ -1,10 +1,10 @@
 // The score board's controls under the window, shown only when the page's own origin answers
 // as a board: "Send my games" and the name shown on the board (kept in local storage with the
-// player's id and token, made at the first sending), a button that opens the board's page and
-// a line saying how the last game sent fared. Nothing is sent before the player ticks the box,
+// player's id and token, made at the first sending), a button that opens the board's page, one
+// that starts today's daily swarm, and a line saying how the last game sent fared. Nothing is sent before the player ticks the box,
 // and then only games the player played: the driver records no watched game. Sending runs
 // beside the game and never holds a tick.
-import { BoardClient, BoardError, validName } from "./board.js";
+import { BoardClient, BoardError, utcDate, validName } from "./board.js";
 
 const $ = (id) => document.getElementById(id);
 const KEY = "zumbra/board";
@@ -28,7 +28,9 @@ export function acceptedText(result) {
 }
 
 export class BoardControls {
-  constructor(client = new BoardClient()) {
+  // startDaily(daily) starts a game from a daily start {date, state, increment}.
+  constructor(startDaily, client = new BoardClient()) {
+    this.startDaily = startDaily;
     this.client = client;
     this.kept = readKept();
     this.todays = null;
@@ -52,6 +54,7 @@ export class BoardControls {
     this.send.addEventListener("change", () => this.keep({ send: this.send.checked }));
     this.name.addEventListener("input", () => this.keep({ name: this.name.value.trim() }));
     $("BoardOpen").addEventListener("click", () => window.open("/board", "_blank", "noopener"));
+    $("DailySwarm").addEventListener("click", () => this.daily());
     $("BoardTools").hidden = false;
     return true;
   }
@@ -66,6 +69,19 @@ export class BoardControls {
     if (typeof this.kept.name === "string" && this.kept.name !== "") return;
     this.name.value = name.trim();
     this.keep({ name: this.name.value });
+  }
+
+  // Today's start, fetched again once the day the page has is over.
+  async daily() {
+    if (this.todays === null || this.todays.date !== utcDate()) {
+      try {
+        this.todays = await this.client.daily();
+      } catch (error) {
+        this.say(`Today's daily swarm could not be fetched: ${BoardControls.why(error)}.`);
+        return;
+      }
+    }
+    this.startDaily(this.todays);
   }
 
   // A game the player played has ended and was recorded as `text`: sent after the ones

@@ -50,7 +50,7 @@ class Page {
     this.highScores = new HighScoresDialog(core, this.storage, () => this.afterCall());
     this.help = new Help("zumbra-help.txt");
     this.tools = new PageTools(this);
-    this.board = new BoardControls();
+    this.board = new BoardControls((daily) => this.dailyGame(daily));
     this.highScores.onNameEntered = (name) => this.board.highScoreName(name);
     $("btnNew").addEventListener("click", () => this.command("New"));
     $("btnExit").addEventListener("click", () => this.command("Exit1"));
@@ -82,6 +82,7 @@ class Page {
     this.core.presentTo(this.context);
     $("pnlScore").textContent = this.core.scoreCaption();
     $("ReplayOverlay").hidden = !this.core.watching();
+    $("DailyOverlay").hidden = !this.core.dailyGame();
     this.clock.setEnabled(!this.closed && this.core.timerEnabled());
     this.takeCalls();
     if (!this.busy) this.runPending();
@@ -92,6 +93,13 @@ class Page {
       if (entry.call === HostCall.GameRecorded) this.board.gameRecorded(this.core.lastReplay());
       else this.pending.push(entry);
     }
+  }
+
+  // A game from today's daily start, as New Game starts one from the running generator.
+  dailyGame({ date, state, increment }) {
+    if (this.closed) return;
+    this.core.newDailyGame(date, state, increment);
+    this.afterCall();
   }
 
   async runPending() {

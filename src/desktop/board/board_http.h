@@ -54,6 +54,9 @@ class BoardHttp : public QObject {
     QByteArray authorization;  // the Authorization header, when given
     qint64 limit = kMaxBoardAnswerBytes;
   };
+  static Request Get(const QString& path, qint64 limit = kMaxBoardAnswerBytes) {
+    return {"GET", path, {}, {}, {}, limit};
+  }
   using Done = std::function<void(const BoardAnswer&)>;
   void Send(const Request& request, Done done);
 

@@ -232,9 +232,7 @@ void BoardSender::PollPending() {
   // One question at a time: a slow board is not asked again before it has answered.
   if (http_.InFlight() > 0) return;
   for (const auto& [name, id] : pending_) {
-    const BoardHttp::Request request{"GET", QString("/api/v1/submissions/%1").arg(id), {}, {},
-                                     {}, kMaxBoardAnswerBytes};
-    http_.Send(request, [this, name = name](const BoardAnswer& answer) {
+    http_.Send(BoardHttp::Get(QString("/api/v1/submissions/%1").arg(id)), [this, name = name](const BoardAnswer& answer) {
       const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
       if (answer.status == 200 && judged && judged->status != SubmissionAnswer::Status::Pending &&
           pending_.contains(name)) {

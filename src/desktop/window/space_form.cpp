@@ -174,6 +174,7 @@ void TSpaceFrm::keyReleaseEvent(QKeyEvent* event) {
 }
 
 void TSpaceFrm::NewClick() {
+  daily_wanted_ = false;
   imgSpace_view_->BeforeFrameChanges();
   driver_.NewGame();
   imgSpace_view_->SetOverlay(QString());

@@ -36,6 +36,9 @@ class THighScores;
 namespace zumbra::app {
 
 class BoardChoiceDialog;
+class BoardHttp;
+class ScoreBoardDialog;
+struct DailyStart;
 class HelpWindow;
 class KeyboardHook;
 class PlayfieldView;
@@ -73,6 +76,7 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   WindowModes& Modes() { return *modes_; }
   BoardSender& Board() { return board_; }
   BoardChoiceDialog& BoardChoice();
+  ScoreBoardDialog& ScoreBoard();
 
   // Handlers of the window's buttons and menu items.
   void NewClick();
@@ -83,6 +87,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void WatchReplayClick();
   void SaveReplayClick();
   void BoardChoiceClick();
+  void ScoreBoardClick();
+  void DailySwarmClick();
 
   // Asks the player for a replay's file: the caption, the folder or file to start from, and
   // whether a file is to be saved; an empty answer is no file. The toolkit's file dialog,
@@ -94,6 +100,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   // Plays a replay file in the window in place of the player. A damaged file raises its
   // error and changes nothing.
   void WatchReplayFile(const QString& path);
+  // The same for a replay already read, such as one fetched from the score board.
+  void WatchReplay(game::Replay replay);
   // The same, once the window has been activated (for the command line).
   void WatchReplayWhenActive(const QString& path);
 
@@ -144,6 +152,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   void KeepSoundSwitches();
   void AddReplayMenuItems(QMenu* game);
   void AddBoardOptionItem(QMenu* options);
+  void AddBoardGameItems(QMenu* game);
+  void StartDaily(const DailyStart& daily);
   void UpdateBoardItems();
   void KeepScoreName();
   QString AskForFile(const QString& caption, const QString& start, bool save);
@@ -170,6 +180,9 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   scores::THighScores* high_scores_ = nullptr;
   TAboutBox* about_box_ = nullptr;
   BoardChoiceDialog* board_choice_ = nullptr;
+  ScoreBoardDialog* score_board_ = nullptr;
+  BoardHttp* daily_http_ = nullptr;
+  bool daily_wanted_ = false;  // Daily Swarm was chosen and its start is on its way
   HelpWindow* help_ = nullptr;
   KeyboardHook* hook_ = nullptr;
   WindowModes* modes_ = nullptr;
@@ -181,6 +194,8 @@ class TSpaceFrm : public QMainWindow, public game::GameHost, public sound::Sound
   QPushButton* btnExit_ = nullptr;
   QAction* pause_ = nullptr;
   QAction* save_replay_ = nullptr;
+  QAction* score_board_item_ = nullptr;
+  QAction* daily_item_ = nullptr;
   QAction* sound_item_ = nullptr;
   QAction* music_item_ = nullptr;
 };

@@ -118,6 +118,7 @@ void TSpaceFrm::BuildMenus(const PlayerSettings& settings) {
   connect(item, &QAction::triggered, this, [this] { NewClick(); });
   item = AddMenuItem(game, "High", "H&igh Scores...", kHelpGameMenu);
   connect(item, &QAction::triggered, this, [this] { HighClick(); });
+  AddBoardGameItems(game);
   AddReplayMenuItems(game);
   game->addSeparator()->setObjectName("N1");
   pause_ = AddMenuItem(game, "Pause", "&Pause", kHelpGameMenu);

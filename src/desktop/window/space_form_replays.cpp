@@ -67,7 +67,11 @@ void TSpaceFrm::SaveReplayClick() {
 
 void TSpaceFrm::WatchReplayFile(const QString& path) {
   // Read and checked in full before the game is touched.
-  game::Replay replay = LoadReplayFile(path.toStdString());
+  WatchReplay(LoadReplayFile(path.toStdString()));
+}
+
+void TSpaceFrm::WatchReplay(game::Replay replay) {
+  daily_wanted_ = false;
   imgSpace_view_->BeforeFrameChanges();
   driver_.Watch(std::move(replay));
   imgSpace_view_->SetOverlay("Replay");

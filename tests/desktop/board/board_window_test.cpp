@@ -12,17 +12,22 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTableWidget>
 #include <QTest>
 
 #include <algorithm>
 #include <vector>
 
 #include "desktop/board/outbox.h"
+#include "desktop/board/daily_swarm.h"
 #include "desktop/dialogs/board_choice_dialog.h"
+#include "desktop/dialogs/score_board_dialog.h"
+#include "desktop/window/playfield_view.h"
 #include "desktop/dialogs/error_dialog.h"
 #include "desktop/window/application.h"
 #include "desktop/window/window_modes.h"
 #include "fake_board.h"
+#include "game/world_check.h"
 #include "private_desktop.h"
 #include "window_fixture.h"
 
@@ -78,8 +83,10 @@ std::vector<qint64> TickGaps(Windows& windows, int ticks) {
     if (last > 0) gaps.push_back(now - last);
     last = now;
   });
-  QTest::qWaitFor([&] { return static_cast<int>(gaps.size()) >= ticks; }, ticks * 400);
+  const bool all = QTest::qWaitFor([&] { return static_cast<int>(gaps.size()) >= ticks; },
+                                   ticks * 400);
   QObject::disconnect(connection);
+  if (!all) return {};
   std::sort(gaps.begin(), gaps.end());
   return gaps;
 }
@@ -91,7 +98,7 @@ qint64 Percentile(const std::vector<qint64>& sorted, int percent) {
 void ScreenshotIfAsked(QWidget* window, const char* name) {
   const QByteArray folder = qgetenv("ZUMBRA_SCREENSHOTS");
   if (folder.isEmpty() || !window->screen()) return;
-  QTest::qWaitForWindowExposed(window);
+  if (!QTest::qWaitForWindowExposed(window)) return;
   QTest::qWait(300);  // the window manager's frame
   window->screen()->grabWindow(0).save(QString("%1/%2.png").arg(folder.constData(), name));
 }
@@ -148,6 +155,74 @@ class BoardWindowTest : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(sender.LastGame().state, SentGame::State::Judged, 15000);
     QCOMPARE(sender.LastGame().answer.score, shown);
     QCOMPARE(zumbra::app::Outbox().Waiting().size(), std::size_t{0});
+
+    // The board lists it; its row is watched in the window and reaches the same score.
+    QString name, last_game;
+    auto watch_row = WhenModalOpens([&](QWidget* modal) {
+      auto* dialog = qobject_cast<zumbra::app::ScoreBoardDialog*>(modal);
+      if (!dialog) return true;
+      if (!QTest::qWaitFor([&] { return dialog->RowCount(0) > 0; }, 10000)) return false;
+      ScreenshotIfAsked(dialog, "score_board");
+      auto* table = dialog->findChild<QTableWidget*>("Board_all-time");
+      name = table->item(0, 1)->text();
+      last_game = dialog->findChild<QLabel*>("LastGame")->text();
+      table->setCurrentCell(0, 0);
+      QTest::mouseClick(dialog->findChild<QPushButton*>("WatchRow"), Qt::LeftButton);
+      return false;
+    });
+    windows.find<QAction>("ScoreBoard")->trigger();
+    QCOMPARE(name, QString("Player One"));
+    QCOMPARE(last_game, QString("Last game: accepted with %1 points (all time #1, this week #1).")
+                            .arg(shown));
+    QVERIFY(windows.space_frm->Driver().Watching());
+    QCOMPARE(windows.find<zumbra::app::PlayfieldView>("imgSpace")->Overlay(), QString("Replay"));
+    windows.space_frm->Timer1().stop();
+    auto close_modals = WhenModalOpens([](QWidget* modal) {
+      modal->close();
+      return true;
+    });
+    while (windows.space_frm->Driver().Watching()) windows.space_frm->Driver().Tick();
+    QCOMPARE(windows.space_frm->Driver().Verdict().outcome,
+             zumbra::game::WatchVerdict::Outcome::Matched);
+    QCOMPARE(windows.space_frm->Driver().WatchedWorld().Score, shown);
+    QCOMPARE(board.Count("POST /api/v1/submissions"), 1);
+  }
+
+  void theDailySwarmStartsFromTheBoardsDayAndThenPlaysOffline() {
+    auto board = std::make_unique<FakeBoard>();
+    const std::string address = board->Address();
+    Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({address, "Player One", true}));
+    QVERIFY(windows.active);
+    auto* item = windows.find<QAction>("DailySwarm");
+    QVERIFY(item->isEnabled());
+    item->trigger();
+    auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");
+    QTRY_COMPARE(view->Overlay(), QString("Daily"));
+    QVERIFY(windows.world().GameRunning);
+    const auto kept = zumbra::app::KeptDaily(".", QString::fromStdString(address),
+                                             zumbra::app::TodayUtc());
+    QVERIFY(kept);
+    QCOMPARE(kept->random.state, 0x0123456789abcdefULL);
+    windows.space_frm->Timer1().stop();
+    const auto first = zumbra::game::WorldCheck(windows.world());
+
+    board.reset();  // offline: the day's start is kept
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    QVERIFY(view->Overlay().isEmpty());
+    item->trigger();
+    QCOMPARE(view->Overlay(), QString("Daily"));
+    QCOMPARE(zumbra::game::WorldCheck(windows.world()), first);
+  }
+
+  void withoutABoardTheBoardsItemsAreGreyedAndSayWhy() {
+    Windows windows;
+    QVERIFY(windows.active);
+    for (const char* name : {"DailySwarm", "ScoreBoard"}) {
+      auto* item = windows.find<QAction>(name);
+      QVERIFY2(!item->isEnabled(), name);
+      QCOMPARE(item->toolTip(),
+               QString("Fill in a score board's address in Options > Score Board..."));
+    }
   }
 
   void nothingIsSentWhileSendingIsOff() {

@@ -60,27 +60,30 @@ void GameDriver::Pause() {
   if (!Watching()) Record(ReplayVerb::Pause);
 }
 
-void GameDriver::NewGame() {
+void GameDriver::NewGame(std::string_view daily) {
   FinishRecording();
-  StartGame();
+  StartGame(daily);
 }
 
-void GameDriver::NewDailyGame(const RandomState& day) {
+void GameDriver::NewDailyGame(std::string_view date, const RandomState& day) {
   FinishRecording();
   const bool sound = game_.world.SoundAvailable;
   game_.world = World{};
   game_.world.SoundAvailable = sound;
   game_.Activate();
   random_.Restore(day);
-  StartGame();
+  StartGame(date);
 }
 
-void GameDriver::StartGame() {
+void GameDriver::StartGame(std::string_view daily) {
   verdict_ = {};
   tick_ = 0;
+  // What New Game starts from, so that a judge can run it again.
+  const ReplayRecorder::Origin origin{daily, random_.State(), CarriedFrom(game_.world)};
   game_.NewGame();
   if (recorder_ != nullptr) {
-    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), random_.State(), game_.world);
+    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), origin, random_.State(),
+                     game_.world);
   }
 }
 

@@ -4,6 +4,7 @@
 // preceded while a game is being recorded, and plays a replay back in place of the player.
 
 #include <cstdint>
+#include <string_view>
 
 #include "game/game.h"
 #include "game/game_host.h"
@@ -43,12 +44,13 @@ class GameDriver {
   std::int16_t MouseMove(std::int16_t x);
   void MouseDown();
   void Pause();
-  // Ends any recording or watching, then starts a game of the player's own.
-  void NewGame();
-  // The same for a game of the day's daily swarm: the world as a program just started has it,
-  // whatever the games before left (the shell's SoundAvailable aside), the generator restored
-  // to the day's state, then New Game, so that every player's daily game starts alike.
-  void NewDailyGame(const RandomState& day);
+  // Ends any recording or watching, then starts a game of the player's own; or of the daily
+  // swarm of `daily` (YYYY-MM-DD) when the caller has set the generator to that day's state.
+  void NewGame(std::string_view daily = {});
+  // A game of the daily swarm of `date` (YYYY-MM-DD): the world as a program just started has
+  // it, whatever the games before left (the shell's SoundAvailable aside), the generator
+  // restored to the day's state, then New Game, so that every player's daily game starts alike.
+  void NewDailyGame(std::string_view date, const RandomState& day);
   // One period of the game timer.
   void Tick();
   // Tick for the window and the page: also raises Exception, with the text the player sees,
@@ -73,7 +75,7 @@ class GameDriver {
   std::int32_t TickCount() const { return tick_; }
 
  private:
-  void StartGame();
+  void StartGame(std::string_view daily);
   void Record(ReplayVerb verb, std::int32_t arg = 0);
   void FinishRecording();
   void WatchedTick();

@@ -162,7 +162,7 @@ TEST_F(DriverTest, ADailyGameStartsAsInAProgramJustStartedWhateverWasPlayedBefor
       << "the games before must have left something a plain New Game keeps";
 
   w.SoundAvailable = true;
-  driver.NewDailyGame(day);
+  driver.NewDailyGame("2026-12-24", day);
   EXPECT_EQ(game::WorldCheck(w), game::WorldCheck(fresh.game.world));
   EXPECT_EQ(random.State().state, fresh.random.State().state);
   EXPECT_EQ(random.State().increment, fresh.random.State().increment);

@@ -109,7 +109,7 @@ void TSpaceFrm::DailySwarmClick() {
 void TSpaceFrm::StartDaily(const DailyStart& daily) {
   daily_wanted_ = false;
   imgSpace_view_->BeforeFrameChanges();
-  driver_.NewDailyGame(daily.random);
+  driver_.NewDailyGame(daily.date.toStdString(), daily.random);
   imgSpace_view_->SetOverlay("Daily");
   board_.SendWaiting();
 }

@@ -71,7 +71,7 @@ ZB_EXPORT void zb_start(std::uint32_t seed_high, std::uint32_t seed_low) {
 }
 
 ZB_EXPORT void zb_new_game() {
-  Guarded([] { session->NewGame(); });
+  Guarded([] { Driver().NewGame(); });
 }
 // A game from the daily start the board gave: the day and the generator's two 64-bit words,
 // each as high and low halves.

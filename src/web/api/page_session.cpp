@@ -8,6 +8,7 @@
 
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
+#include "support/errors.h"
 
 namespace zumbra::web {
 namespace {
@@ -39,14 +40,11 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
   host_.QueueGameRecorded();
 }
 
-void PageSession::NewGame() {
-  daily_ = false;
-  driver.NewGame();
-}
-
 void PageSession::NewDailyGame(std::string_view date, const game::RandomState& day) {
-  daily_ = true;
-  driver.NewDailyGame(day);
+  if (!game::IsReplayDate(date)) {
+    throw Exception("The board's daily swarm is of no day: " + std::string(date));
+  }
+  driver.NewDailyGame(date, day);
 }
 
 void PageSession::Tick() {

@@ -52,12 +52,11 @@ class PageSession {
 
   const std::uint8_t* Rgba() const { return rgba_.data(); }
 
-  // New Game, of the player's own or from a daily start: the day (YYYY-MM-DD) and its
-  // generator state, as the board gives them.
-  void NewGame();
+  // New Game from a daily start: the day (YYYY-MM-DD) and its generator state, as the board
+  // gives them. A day that is no date raises Exception and changes nothing.
   void NewDailyGame(std::string_view date, const game::RandomState& day);
-  // The game in play started from a daily start.
-  bool DailyGame() const { return daily_ && driver.Recording(); }
+  // The game in play is of a daily swarm.
+  bool DailyGame() const { return driver.Recording() && !recorder.Recorded().daily.empty(); }
 
   // One period of the timer. A watched replay that stops matching ends with the same report
   // as in the window.
@@ -82,7 +81,6 @@ class PageSession {
   void CopyRect(int left, int top, int width, int height);
 
   std::vector<std::uint8_t> rgba_;  // made once, before any game
-  bool daily_ = false;
 };
 
 }  // namespace zumbra::web

@@ -34,6 +34,9 @@ int zb_timer_enabled();
 void zb_close();
 const char* zb_refusal_text();
 int zb_last_replay_length();
+const char* zb_last_replay();
+void zb_new_daily_game(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
+int zb_daily_game();
 }
 
 namespace zumbra::web {
@@ -330,6 +333,37 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    1}),
     [](const auto& info) { return std::string(info.param.what); });
+
+// A daily game from the page starts from the board's words, each carried whole through its two
+// halves, and is recorded as that day's; a day that is no date starts nothing and is told.
+TEST(PageDaily, StartsFromTheBoardsWordsAndIsRecordedAsThatDays) {
+  ScopedWorkDir dir;
+  zb_start(0, 6);
+  zb_new_daily_game("2026-12-24", 0x01234567u, 0x89abcdefu, 0xfedcba98u, 0x76543211u);
+  EXPECT_EQ(zb_daily_game(), 1);
+  EXPECT_EQ(zb_game_running(), 1);
+  zb_new_game();
+  EXPECT_EQ(zb_daily_game(), 0) << "New Game is a game of the player's own";
+  const std::string text(zb_last_replay(), static_cast<std::size_t>(zb_last_replay_length()));
+  EXPECT_NE(text.find("\ndaily 2026-12-24\nbefore-random 0123456789abcdef fedcba9876543211\n"),
+            std::string::npos)
+      << text.substr(0, 200);
+}
+
+TEST(PageDaily, ADayThatIsNoDateStartsNothing) {
+  ScopedWorkDir dir;
+  for (const char* day : {"2026-13-01", "2026-02-30", "yesterday", ""}) {
+    zb_start(0, 6);
+    zb_clear_calls();
+    zb_new_daily_game(day, 1, 2, 3, 5);
+    EXPECT_EQ(zb_game_running(), 0) << day;
+    EXPECT_EQ(zb_daily_game(), 0) << day;
+    ASSERT_EQ(zb_call_count(), 1) << day;
+    EXPECT_EQ(static_cast<const QueuedCall*>(zb_calls())[0].call, HostCall::ShowError);
+    EXPECT_EQ(std::string(zb_error_text()),
+              std::string("The board's daily swarm is of no day: \"") + day + "\".");
+  }
+}
 
 // Exit ends the game's clock for good: no key afterwards turns it back on.
 TEST(PageExit, StopsTheTimerAsTheWindowDoes) {

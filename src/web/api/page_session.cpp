@@ -42,7 +42,7 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
 
 void PageSession::NewDailyGame(std::string_view date, const game::RandomState& day) {
   if (!game::IsReplayDate(date)) {
-    throw Exception("The board's daily swarm is of no day: " + std::string(date));
+    throw Exception("The board's daily swarm is of no day: \"" + std::string(date) + "\"");
   }
   driver.NewDailyGame(date, day);
 }

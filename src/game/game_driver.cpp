@@ -67,10 +67,7 @@ void GameDriver::NewGame(std::string_view daily) {
 
 void GameDriver::NewDailyGame(std::string_view date, const RandomState& day) {
   FinishRecording();
-  const bool sound = game_.world.SoundAvailable;
-  game_.world = World{};
-  game_.world.SoundAvailable = sound;
-  game_.Activate();
+  ApplyCarried(FreshProgramCarry(), game_.world);
   random_.Restore(day);
   StartGame(date);
 }

@@ -47,9 +47,9 @@ class GameDriver {
   // Ends any recording or watching, then starts a game of the player's own; or of the daily
   // swarm of `daily` (YYYY-MM-DD) when the caller has set the generator to that day's state.
   void NewGame(std::string_view daily = {});
-  // A game of the daily swarm of `date` (YYYY-MM-DD): the world as a program just started has
-  // it, whatever the games before left (the shell's SoundAvailable aside), the generator
-  // restored to the day's state, then New Game, so that every player's daily game starts alike.
+  // The daily swarm of `date` as every player gets it: the carried fields those of a program
+  // just started, whatever the games before left, the generator at the day's state, then
+  // New Game, recorded as that day's.
   void NewDailyGame(std::string_view date, const RandomState& day);
   // One period of the game timer.
   void Tick();

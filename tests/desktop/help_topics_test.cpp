@@ -46,7 +46,7 @@ std::string ShippedHelp() {
 
 TEST(ParseHelpTopics, TheShippedFileHasEveryContextTheProgramAsksFor) {
   const auto topics = ParseHelpTopics(ShippedHelp());
-  for (const int context : {1, 1000, 2000, 3000, 4000, 5000}) {
+  for (const int context : {1, 1000, 2000, 3000, 4000, 5000, 6000}) {
     ASSERT_TRUE(topics.contains(context)) << context;
     EXPECT_FALSE(topics.at(context).body.empty()) << context;
   }
@@ -62,8 +62,9 @@ TEST(ParseHelpTopics, TheMenuTopicsTellOfEveryItem) {
     std::vector<std::string> words;
   } menus[] = {
       {4000, {"New Game", "High Scores", "Pause", "Watch Replay", "Save Replay As", "Exit",
-              "recent", "replays"}},
-      {5000, {"Sound", "Music", "Zoom", "Full Screen", "F11", "Escape", "kept"}},
+              "recent", "replays", "Score Board", "Daily Swarm"}},
+      {5000, {"Sound", "Music", "Zoom", "Full Screen", "F11", "Escape", "kept", "Score Board"}},
+      {6000, {"Send my games", "board-player", "outbox", "never sent", "Watch", "Daily"}},
   };
   for (const auto& menu : menus) {
     for (const std::string& word : menu.words) {

@@ -171,6 +171,9 @@ TEST_F(DriverTest, ADailyGameStartsAsInAProgramJustStartedWhateverWasPlayedBefor
   EXPECT_TRUE(driver.Recording());
   driver.NewGame();
   EXPECT_EQ(game::WorldCheck(kept.last.start), game::WorldCheck(fresh.game.world));
+  EXPECT_EQ(kept.last.daily, "2026-12-24");
+  EXPECT_TRUE(kept.last.carried == game::FreshProgramCarry());
+  EXPECT_EQ(kept.last.before_random.state, day.state);
 }
 
 }  // namespace

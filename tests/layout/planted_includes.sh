@@ -33,6 +33,9 @@ cases=(
   'fail src/board/server/planted.cpp #include <QWidget>'
   'fail src/board/store/planted.cpp #include "desktop/window/space_form.h"'
   'fail src/board/planted.cpp #include <SDL2/SDL_mixer.h>'
+  'fail src/desktop/window/planted.cpp #include <QNetworkAccessManager>'
+  'fail src/desktop/dialogs/planted.cpp #include <QtNetwork/QNetworkReply>'
+  'fail src/game/planted.cpp #include <QTcpSocket>'
   'pass src/desktop/x11/planted.cpp #include <xcb/xfixes.h>'
   'pass src/desktop/window/planted.cpp #include <QWidget>'
   'pass src/sound/planted.cpp #include <SDL2/SDL_mixer.h>'
@@ -47,6 +50,9 @@ cases=(
   'pass src/board/store/planted.cpp #include <sqlite3.h>'
   'pass src/board/server/planted.cpp #include "verify/verify.h"'
   'pass src/board/planted.cpp #include "board/store/store.h"'
+  'pass src/desktop/board/planted.cpp #include <QNetworkReply>'
+  'pass src/desktop/board/planted.cpp #include "game/replay.h"'
+  'pass tests/desktop/board/planted.cpp #include <QNetworkAccessManager>'
 )
 
 failures=0

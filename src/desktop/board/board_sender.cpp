@@ -68,7 +68,12 @@ void BoardSender::GameEnded(const std::string& replay_text) {
   last_name_ = name;
   last_game_ = {SentGame::State::Waiting, {}, {}};
   emit LastGameChanged();
-  SendWaiting();
+  // A round under way takes it as its last; otherwise a round starts for it.
+  if (sending_) {
+    round_.push_back(name);
+  } else {
+    SendWaiting();
+  }
 }
 
 void BoardSender::SendWaiting() {
@@ -256,7 +261,8 @@ void BoardSender::FinishWithin(std::chrono::milliseconds limit) {
 
 void SendingSink::GameRecorded(const game::Replay& replay, bool complete) {
   files_.GameRecorded(replay, complete);
-  if (!complete || !sender_.Enabled()) return;
+  // A game ended before its first tick was never played.
+  if (!complete || replay.final_tick == 0 || !sender_.Enabled()) return;
   std::ostringstream text;
   game::WriteReplay(replay, text);
   sender_.GameEnded(text.str());

@@ -90,7 +90,7 @@ class BoardSender : public QObject {
 };
 
 // The window's sink of recorded games: the replay files first, then the board. Watched games
-// are never recorded, so never sent.
+// are never recorded, so never sent; nor is a game ended before its first tick.
 class SendingSink : public game::RecordingSink {
  public:
   SendingSink(game::RecordingSink& files, BoardSender& sender) : files_(files), sender_(sender) {}

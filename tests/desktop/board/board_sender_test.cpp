@@ -97,6 +97,16 @@ class BoardSenderTest : public QObject {
     QCOMPARE(players.at(board.Address()).name, std::string("Tester"));
   }
 
+  void aGameEndedWhileOthersAreOnTheirWayGoesInTheSameRound() {
+    FakeBoard board;
+    Sending sending(board.Address());
+    sending.sender.GameEnded(Game(110));
+    sending.sender.GameEnded(Game(120));  // the first is still on its way
+    QVERIFY(sending.WaitFor([&] { return sending.Waiting() == 0; }));
+    QCOMPARE(sending.sender.LastGame().answer.score, 120);
+    QCOMPARE(board.Count("POST /api/v1/submissions"), 2);
+  }
+
   void gamesPlayedWhileTheBoardIsDownArriveOnceEachWhenItIsBack() {
     int port = 0;
     {

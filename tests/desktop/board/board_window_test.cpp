@@ -26,6 +26,7 @@
 #include "desktop/dialogs/error_dialog.h"
 #include "desktop/window/application.h"
 #include "desktop/window/window_modes.h"
+#include "board_window_play.h"
 #include "fake_board.h"
 #include "game/world_check.h"
 #include "private_desktop.h"
@@ -36,41 +37,6 @@ using zumbra::app::BoardChoice;
 using zumbra::app::SentGame;
 
 namespace {
-
-// The settings a player who opted in has, written before the window reads them.
-std::function<void(const QString&)> OptedIn(const BoardChoice& choice) {
-  return [choice](const QString& home) {
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
-    zumbra::app::PlayerSettings settings;
-    settings.board = choice;
-    zumbra::app::SavePlayerSettings(settings);
-  };
-}
-
-void SendMouse(QWidget* playfield, QEvent::Type type, int x) {
-  const QPointF local(x, 300);
-  QMouseEvent event(type, local, playfield->mapToGlobal(local),
-                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
-                    Qt::NoModifier);
-  QApplication::sendEvent(playfield, &event);
-}
-
-// A game of moves and shots, ticked by the test; returns the score the window shows.
-int PlayScripted(Windows& windows, int ticks) {
-  auto* playfield = windows.find<QWidget>("imgSpace");
-  QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
-  windows.space_frm->Timer1().stop();
-  for (int t = 1; t <= ticks && windows.world().GameRunning; ++t) {
-    SendMouse(playfield, QEvent::MouseMove, 40 + (t * 37) % 490);
-    if (t % 3 == 0) {
-      SendMouse(playfield, QEvent::MouseButtonPress, 40 + (t * 37) % 490);
-      SendMouse(playfield, QEvent::MouseButtonRelease, 40 + (t * 37) % 490);
-    }
-    windows.space_frm->Driver().Tick();
-  }
-  return windows.find<QLabel>("pnlScore")->text().mid(7).toInt();
-}
 
 // The gaps between the window's own timer ticks over `ticks` of them, in milliseconds, sorted.
 std::vector<qint64> TickGaps(Windows& windows, int ticks) {
@@ -199,6 +165,8 @@ class BoardWindowTest : public QObject {
     auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");
     QTRY_COMPARE(view->Overlay(), QString("Daily"));
     QVERIFY(windows.world().GameRunning);
+    windows.space_frm->Timer1().stop();
+    ScreenshotIfAsked(windows.space_frm.get(), "daily");
     const auto kept = zumbra::app::KeptDaily(".", QString::fromStdString(address),
                                              zumbra::app::TodayUtc());
     QVERIFY(kept);

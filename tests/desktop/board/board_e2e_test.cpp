@@ -1,0 +1,136 @@
+// Against a real zumbra-board with SQLite: a game played in the window stands on the board
+// with the score the window showed, a daily swarm stands on the daily board, and games
+// played while the board was stopped arrive once each when it is back, leaving the outbox
+// empty.
+
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTest>
+
+#include "board_window_play.h"
+#include "desktop/board/outbox.h"
+#include "desktop/dialogs/error_dialog.h"
+#include "desktop/dialogs/score_board_dialog.h"
+#include "desktop/window/application.h"
+#include "desktop/window/playfield_view.h"
+#include "private_desktop.h"
+#include "real_board.h"
+
+using namespace zumbra::app::testing;
+using zumbra::app::SentGame;
+using zumbra::app::SubmissionAnswer;
+
+namespace {
+
+QJsonObject GetJson(const std::string& address, const QString& path) {
+  QNetworkAccessManager manager;
+  QNetworkReply* reply = manager.get(QNetworkRequest(QUrl(QString::fromStdString(address) + path)));
+  QEventLoop loop;
+  QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  loop.exec();
+  reply->deleteLater();
+  return QJsonDocument::fromJson(reply->readAll()).object();
+}
+
+// The board's rows as "name score".
+QStringList Rows(const std::string& address, const char* board) {
+  QStringList rows;
+  const QJsonArray entries = GetJson(address, QString("/api/v1/boards/%1").arg(board))["entries"].toArray();
+  for (const QJsonValue& entry : entries) {
+    rows << QString("%1 %2").arg(entry["name"].toString()).arg(entry["score"].toInt());
+  }
+  return rows;
+}
+
+QByteArray Told(zumbra::app::BoardSender& sender) {
+  return zumbra::app::LastGameText(sender.LastGame()).toUtf8();
+}
+
+bool Accepted(zumbra::app::BoardSender& sender) {
+  return QTest::qWaitFor(
+      [&] {
+        return sender.LastGame().state == SentGame::State::Judged;
+      },
+      20000) &&
+         sender.LastGame().answer.status == SubmissionAnswer::Status::Accepted;
+}
+
+}  // namespace
+
+class BoardEndToEndTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(data_.isValid());
+    qputenv("XDG_DATA_HOME", data_.path().toUtf8());
+  }
+
+  void aWindowGameAndADailySwarmStandOnTheBoard() {
+    RealBoard board;
+    QVERIFY(board.Port() > 0);
+    Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Window Player", true}));
+    QVERIFY(windows.active);
+    const int shown = PlayScripted(windows, 250);
+    QVERIFY(shown > 0);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    auto& sender = windows.space_frm->Board();
+    QVERIFY2(Accepted(sender), Told(sender).constData());
+    QCOMPARE(sender.LastGame().answer.score, shown);
+    QCOMPARE(Rows(board.Address(), "all-time"), QStringList{QString("Window Player %1").arg(shown)});
+
+    windows.find<QAction>("DailySwarm")->trigger();
+    auto* view = windows.find<zumbra::app::PlayfieldView>("imgSpace");
+    QTRY_COMPARE_WITH_TIMEOUT(view->Overlay(), QString("Daily"), 10000);
+    const int daily = PlayTicks(windows, 120);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    QVERIFY2(Accepted(sender), Told(sender).constData());
+    QCOMPARE(sender.LastGame().answer.score, daily);
+    QVERIFY(sender.LastGame().answer.rank_daily > 0);
+    QCOMPARE(Rows(board.Address(), "daily"), QStringList{QString("Window Player %1").arg(daily)});
+    QVERIFY(zumbra::app::Outbox().Waiting().empty());
+  }
+
+  void gamesPlayedWhileTheBoardIsStoppedArriveOnceEach() {
+    RealBoard board;
+    const int port = board.Port();
+    QVERIFY(port > 0);
+    Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Offline Player", true}));
+    QVERIFY(windows.active);
+    board.Stop();
+    for (int game = 0; game < 3; ++game) PlayScripted(windows, 40 + 30 * game);
+    QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+    windows.space_frm->Timer1().stop();
+    auto& sender = windows.space_frm->Board();
+    QTRY_VERIFY_WITH_TIMEOUT(!sender.Busy(), 15000);
+    QCOMPARE(zumbra::app::Outbox().Waiting().size(), std::size_t{3});
+
+    QVERIFY(board.Start(port));
+    sender.SendWaiting();  // as the next start or the next game does
+    QTRY_VERIFY_WITH_TIMEOUT(zumbra::app::Outbox().Waiting().empty(), 30000);
+    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 3);
+    QCOMPARE(GetJson(board.Address(), "/api/v1/boards/all-time")["total"].toInt(), 1);
+  }
+
+ private:
+  QTemporaryDir data_;
+};
+
+int main(int argc, char** argv) {
+  PrivateDesktop desktop;
+  if (!desktop.Ready()) {
+    std::puts("SKIP   : BoardEndToEndTest needs Xvfb and openbox");
+    return 0;
+  }
+  zumbra::app::ZumbraApplication application(argc, argv);
+  zumbra::app::InstallExceptionHandler();
+  BoardEndToEndTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+#include "board_e2e_test.moc"

@@ -1,0 +1,60 @@
+#pragma once
+// What the window's board tests do as a player: opt in before the window starts, and play a
+// scripted game of moves and shots that the test ticks itself.
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+
+#include <functional>
+
+#include "desktop/files/player_settings.h"
+#include "window_fixture.h"
+
+namespace zumbra::app::testing {
+
+// The settings a player who opted in has, written before the window reads them.
+inline std::function<void(const QString&)> OptedIn(const BoardChoice& choice) {
+  return [choice](const QString& home) {
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, home);
+    zumbra::app::PlayerSettings settings;
+    settings.board = choice;
+    zumbra::app::SavePlayerSettings(settings);
+  };
+}
+
+inline void SendMouse(QWidget* playfield, QEvent::Type type, int x) {
+  const QPointF local(x, 300);
+  QMouseEvent event(type, local, playfield->mapToGlobal(local),
+                    type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                    Qt::NoModifier);
+  QApplication::sendEvent(playfield, &event);
+}
+
+// Moves and shots in the game running, ticked by the test; returns the score the window
+// shows.
+inline int PlayTicks(Windows& windows, int ticks) {
+  auto* playfield = windows.find<QWidget>("imgSpace");
+  windows.space_frm->Timer1().stop();
+  for (int t = 1; t <= ticks && windows.world().GameRunning; ++t) {
+    SendMouse(playfield, QEvent::MouseMove, 40 + (t * 37) % 490);
+    if (t % 3 == 0) {
+      SendMouse(playfield, QEvent::MouseButtonPress, 40 + (t * 37) % 490);
+      SendMouse(playfield, QEvent::MouseButtonRelease, 40 + (t * 37) % 490);
+    }
+    windows.space_frm->Driver().Tick();
+  }
+  return windows.find<QLabel>("pnlScore")->text().mid(7).toInt();
+}
+
+// The same in a new game of the player's own.
+inline int PlayScripted(Windows& windows, int ticks) {
+  QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
+  return PlayTicks(windows, ticks);
+}
+
+}  // namespace zumbra::app::testing

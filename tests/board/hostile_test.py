@@ -30,14 +30,11 @@ class HostileRequestsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.board = BoardServer()
+        cls.addClassCleanup(cls.board.stop)
         cls.player = cls.board.add_player("first")
         cls.other = cls.board.add_player("second")
         cls.game = record(3)
         cls.first = cls.board.submit(cls.player, cls.game)["id"]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.board.stop()
 
     def json_body(self, path, body, content_type="application/json"):
         return self.board.request("POST", path, body, {"Content-Type": content_type})
@@ -168,10 +165,7 @@ class RateLimitTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.board = BoardServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.board.stop()
+        cls.addClassCleanup(cls.board.stop)
 
     def test_submissions_past_the_players_limit_wait_and_are_not_stored(self):
         player, other = self.board.add_player("eager"), self.board.add_player("patient")

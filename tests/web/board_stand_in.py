@@ -28,6 +28,7 @@ class Board:
         self.reason = None
         self.requests = []
         self.players = {}
+        self.last_player = 0
         self.submissions = []
         self.lock = threading.Lock()
 
@@ -89,7 +90,8 @@ class BoardHandler(QuietHandler):
             if method == "GET" and path == "/api/v1/daily":
                 return 200, board.daily
             if method == "POST" and path == "/api/v1/players":
-                player_id = len(board.players) + 1
+                board.last_player += 1
+                player_id = board.last_player
                 token = secrets.token_hex(32)
                 board.players[player_id] = {"name": json.loads(body)["name"], "token": token}
                 return 201, {"id": player_id, "token": token}
@@ -98,6 +100,9 @@ class BoardHandler(QuietHandler):
                 board.players[player_id]["name"] = json.loads(body)["name"]
                 return 200, {"id": player_id, "name": board.players[player_id]["name"]}
             if method == "POST" and path == "/api/v1/submissions":
+                if self.headers.get("Authorization") not in [
+                        f"Bearer {i}:{p['token']}" for i, p in board.players.items()]:
+                    return 401, {"error": "that player and token do not match"}
                 text = body.decode()
                 board.submissions.append({"auth": self.headers.get("Authorization"), "text": text})
                 return 202, {"id": len(board.submissions), "status": "pending"}

@@ -133,6 +133,17 @@ class BoardPageTest(unittest.TestCase):
         self.assertEqual(self.board.players[1]["name"], "Tester2")
         self.assertEqual(len(self.board.players), 1)
 
+    def test_a_board_that_forgot_the_player_gets_a_new_one(self):
+        self.open()
+        self.opt_in()
+        self.play_game()
+        wait_for(lambda: self.status().startswith("Accepted"))
+        self.board.players.clear()
+        self.play_game()
+        wait_for(lambda: self.status().startswith("Accepted") and "#2 all time" in self.status())
+        self.assertEqual(list(self.board.players), [2])
+        self.assertEqual(self.board.submitted()[1]["auth"], f"Bearer 2:{self.board.players[2]['token']}")
+
     def test_the_name_is_the_last_high_score_name_until_one_is_typed(self):
         self.open()
         for typed, shown in (("Ace", "Ace"), ("Bee", "Ace")):

@@ -1,9 +1,9 @@
 // The score board's controls under the window, shown only when the page's own origin answers
 // as a board: "Send my games" and the name shown on the board (kept in local storage with the
 // player's id and token, made at the first sending), a button that opens the board's page, one
-// that starts today's daily swarm, and a line saying how the last game sent fared. Nothing is sent before the player ticks the box,
-// and then only games the player played: the driver records no watched game. Sending runs
-// beside the game and never holds a tick.
+// that starts today's daily swarm, and a line saying how the last game sent fared. Nothing is
+// sent before the player ticks the box, and then only games the player played: the driver
+// records no watched game. Sending runs beside the game and never holds a tick.
 import { BoardClient, BoardError, utcDate, validName } from "./board.js";
 
 const $ = (id) => document.getElementById(id);
@@ -21,7 +21,7 @@ function readKept() {
   return {};
 }
 
-export function acceptedText(result) {
+function acceptedText(result) {
   const ranks = RANK_NAMES.filter(([board]) => result.ranks[board] !== undefined)
     .map(([board, words]) => `#${result.ranks[board]} ${words}`);
   return `Accepted: ${result.score}${ranks.length > 0 ? `, ${ranks.join(", ")}` : ""}.`;
@@ -102,7 +102,7 @@ export class BoardControls {
     this.say("Sending the last game...");
     let result;
     try {
-      result = await this.client.submit(await this.player(name), text);
+      result = await this.submit(name, text);
     } catch (error) {
       this.say(`Not sent: ${BoardControls.why(error)}.`);
       return;
@@ -113,6 +113,17 @@ export class BoardControls {
       if (this.latest !== result.id) return;
       this.say(`Sent; the board's verdict was not heard: ${BoardControls.why(error)}.`);
     });
+  }
+
+  // A board that no longer knows the kept player (401) gets a new one, once.
+  async submit(name, text) {
+    try {
+      return await this.client.submit(await this.player(name), text);
+    } catch (error) {
+      if (!(error instanceof BoardError) || error.status !== 401) throw error;
+      this.keep({ player: null });
+      return this.client.submit(await this.player(name), text);
+    }
   }
 
   async verdict(sent) {

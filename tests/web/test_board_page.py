@@ -39,12 +39,14 @@ const shown = !document.getElementById('DailyOverlay').hidden && zumbra.core.gam
 """ + PLAY_TO_END.replace("return document.getElementById('pnlScore').textContent;",
                           "return [shown, !document.getElementById('DailyOverlay').hidden];")
 
-# Keeps the time of each tick the page's own clock runs from here on.
-TIME_TICKS = """
+# Presses New Game, which ends the game before it, and keeps the time of that and of each tick
+# the page's own clock runs from then on.
+NEW_AND_TIME_TICKS = """
 const page = window.zumbra;
-window.tickTimes = [];
 const tick = page.tick.bind(page);
 page.tick = () => { window.tickTimes.push(performance.now()); tick(); };
+window.tickTimes = [performance.now()];
+page.command('New');
 """
 
 WATCH_TO_END = """
@@ -198,32 +200,35 @@ class BoardPageTest(unittest.TestCase):
         self.assertEqual(self.driver.find_elements(By.ID, "injected"), [])
 
     def tick_gaps(self, mode):
-        """The gaps between 30 ticks of a game played while the board, answering as `mode`,
-        is sent the game before it."""
+        """The gaps from New Game through 30 ticks of the game it starts while the board,
+        answering as `mode`, is sent the game New Game ended; with mode None the player has
+        not opted in."""
         self.board.mode = "board"
         self.open()
-        self.opt_in()
-        self.board.mode = mode
+        if mode is not None:
+            self.opt_in()
+            self.board.mode = mode
         self.js("zumbra.command('New')")
         for _ in range(3):
             self.js("zumbra.tick()")
-        self.js(TIME_TICKS)
-        self.js("zumbra.command('New')")
+        self.js(NEW_AND_TIME_TICKS)
         times = wait_for(lambda: (t := self.js("return window.tickTimes")) and len(t) >= 31 and t, timeout=20)
         self.assertTrue(self.js("return zumbra.core.gameRunning()"))
         return [b - a for a, b in zip(times, times[1:31])]
 
     def test_a_board_slow_wrong_or_broken_never_holds_a_tick(self):
-        usual = self.tick_gaps("board")
-        for mode, shown in (("slow", "Sending"), ("garbage", "Not sent: the board's answer was too long."),
+        unsent = self.tick_gaps(None)
+        self.assertEqual(self.board.paths(), ["GET /api/v1/daily"])
+        for mode, shown in (("board", "Accepted: "), ("slow", "Sending the last game..."),
+                            ("garbage", "Not sent: the board's answer was too long."),
                             ("error", "Not sent: it answered 500.")):
             with self.subTest(mode=mode):
                 gaps = self.tick_gaps(mode)
                 self.assertTrue(self.status().startswith(shown), self.status())
                 self.assertIn("POST /api/v1/players", self.board.paths())
-                self.assertLess(abs(statistics.median(gaps) - statistics.median(usual)), 15,
-                                (gaps, usual))
-                self.assertLess(max(gaps), max(usual) + 100, (gaps, usual))
+                self.assertLess(abs(statistics.median(gaps) - statistics.median(unsent)), 15,
+                                (gaps, unsent))
+                self.assertLess(max(gaps), max(unsent) + 100, (gaps, unsent))
 
 
 # The daily start as the page fetches it now, through its service worker once that is active.

@@ -118,6 +118,22 @@ class RealBoardTest(unittest.TestCase):
         time.sleep(1)
         self.assertEqual(submissions(self.url), 1)
 
+    def test_score_board_opens_the_boards_page_beside_the_game(self):
+        page = self.page
+        page.open()
+        wait_for(lambda: page.element("BoardTools").is_displayed())
+        game = page.driver.current_window_handle
+        page.element("BoardOpen").click()
+        wait_for(lambda: len(page.driver.window_handles) == 2)
+        board = next(h for h in page.driver.window_handles if h != game)
+        page.driver.switch_to.window(board)
+        try:
+            wait_for(lambda: page.driver.execute_script("return document.readyState") == "complete")
+            self.assertEqual(page.driver.current_url, self.url + "board")
+        finally:
+            page.driver.close()
+            page.driver.switch_to.window(game)
+
 
 if __name__ == "__main__":
     unittest.main()

@@ -13,6 +13,7 @@ import unittest
 import urllib.request
 
 from selenium.webdriver.common.by import By
+from selenium.webdriver.common.keys import Keys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../web"))
@@ -22,7 +23,8 @@ from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
 
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
 
-# Each sets window.owned if its markup is ever parsed as markup.
+# Names that are markup: the first three set window.owned if ever parsed as markup, the last
+# would lose its tags and show "&" for its entity.
 HOSTILE_NAMES = ["<img src=x onerror=owned=1>", "<script>owned=2</script>",
                  "<svg onload=owned=3>", "a&amp;b <b>c</b>"]
 GAMES = 27  # one more than a page and a row: the second page has two rows
@@ -83,7 +85,9 @@ class BoardPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.folder = tempfile.mkdtemp(prefix="zumbra-board-page-")
+        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
         cls.server = Server(cls.folder)
+        cls.addClassCleanup(cls.server.stop)
         cls.players = {}  # name -> id
         names = HOSTILE_NAMES + [f"Bee {n}" for n in range(len(HOSTILE_NAMES), GAMES)]
         submissions = []
@@ -91,24 +95,19 @@ class BoardPageTest(unittest.TestCase):
             player = cls.server.call("POST", "/api/v1/players", {"name": name})
             cls.players[name] = player["id"]
             token = f"{player['id']}:{player['token']}"
-            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed), token)["id"])
+            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed).text, token)["id"])
         for id in submissions:
-            status = wait_for(lambda: cls.accepted(id), timeout=60)
-            if status != "accepted":
-                raise AssertionError(f"submission {id} was {status}")
+            verdict = wait_for(lambda: cls.judged(id), timeout=60)
+            if verdict["status"] != "accepted":
+                raise AssertionError(f"submission {id} was not accepted: {verdict}")
         cls.ranked = cls.server.call("GET", "/api/v1/boards/all-time?limit=100")["entries"]
         cls.driver = chromium(1024, 900)
+        cls.addClassCleanup(quit_chromium, cls.driver)
 
     @classmethod
-    def accepted(cls, id):
-        status = cls.server.call("GET", f"/api/v1/submissions/{id}")
-        return None if status["status"] == "pending" else status["status"] + status.get("reason", "")
-
-    @classmethod
-    def tearDownClass(cls):
-        quit_chromium(cls.driver)
-        cls.server.stop()
-        shutil.rmtree(cls.folder, ignore_errors=True)
+    def judged(cls, id):
+        verdict = cls.server.call("GET", f"/api/v1/submissions/{id}")
+        return verdict if verdict["status"] != "pending" else None
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -137,17 +136,22 @@ class BoardPageTest(unittest.TestCase):
     def our_complaints(self):
         return [e["message"] for e in self.driver.get_log("browser") if e["level"] == "SEVERE"]
 
+    def rank_of(self, name):
+        return [e["name"] for e in self.ranked].index(name) + 1
+
     def test_every_name_shows_as_text_and_runs_nothing(self):
-        rows = self.open()
-        self.assertEqual(rows, self.expected(1, PAGE_ROWS))
-        self.assertIsNone(self.js("return window.owned"))
+        for address, first, last in [("", 1, PAGE_ROWS), ("#all-time/26", 26, GAMES)]:
+            with self.subTest(address=address):
+                self.assertEqual(self.open(address), self.expected(first, last))
+                self.assertIsNone(self.js("return window.owned"))
+                # Only the page's own elements in the rows (a time and a link): nothing a name made.
+                self.assertEqual(self.js("return document.querySelectorAll('#Rows img, #Rows script, #Rows svg, #Rows b').length"), 0)
+                self.assertEqual(self.js("return document.querySelectorAll('#Rows td > *').length"), 2 * (last - first + 1))
+                self.assertEqual(self.our_complaints(), [])
         for name in HOSTILE_NAMES:
             with self.subTest(name=name):
-                self.assertIn(name, [row[1] for row in rows])
-        # Only the page's own elements: nothing a name made.
-        self.assertEqual(self.js("return document.querySelectorAll('#Rows img, #Rows script, #Rows svg, #Rows b').length"), 0)
-        self.assertEqual(self.js("return document.querySelectorAll('#Rows td > *').length"), 2 * PAGE_ROWS)
-        self.assertEqual(self.our_complaints(), [])
+                self.open(f"#all-time/{self.rank_of(name)}")
+                self.assertEqual(self.js("return document.querySelector('#Rows td.name').textContent"), name)
 
     def test_the_address_chooses_the_board_and_its_page(self):
         cases = [  # address, the first and last rank shown, the range, Previous and Next enabled
@@ -199,6 +203,11 @@ class BoardPageTest(unittest.TestCase):
                 wait_for(lambda: "/player/" in self.driver.current_url)
                 self.assertEqual(self.settled(), self.expected(first, last, player=name))
                 self.assertEqual(self.text("Range"), f"{first}\u2013{last} of 27")
+        # Anything but a whole number is refused by the form itself, and nothing is asked.
+        self.open("#all-time/26")
+        self.driver.find_element(By.ID, "PlayerId").send_keys("7 or 1=1\n")
+        self.assertFalse(self.js("return document.getElementById('PlayerId').validity.valid"))
+        self.assertTrue(self.driver.current_url.endswith("#all-time/26"))
 
     def test_a_player_not_on_the_board_is_told_why(self):
         late = self.server.call("POST", "/api/v1/players", {"name": "Late bee"})["id"]
@@ -226,15 +235,31 @@ class BoardPageTest(unittest.TestCase):
         wait_for(lambda: self.js("return document.getElementById('BoardPanel').dataset.state") == "rows")
         self.assertEqual(self.settled(), self.expected(1, 25))
 
+    def test_the_arrow_keys_move_between_tabs(self):
+        cases = [  # the tab chosen first, the key, the board it leads to
+            ("all-time", Keys.ARROW_RIGHT, "week"), ("daily", Keys.ARROW_RIGHT, "all-time"),
+            ("all-time", Keys.ARROW_LEFT, "daily"), ("daily", Keys.HOME, "all-time"),
+            ("all-time", Keys.END, "daily"),
+        ]
+        for start, key, board in cases:
+            with self.subTest(start=start, key=key):
+                self.open(f"#{start}")
+                self.driver.find_element(By.ID, f"Tab-{start}").send_keys(key)
+                self.settled()
+                self.assertTrue(self.driver.current_url.endswith(f"#{board}"))
+                self.assertEqual(self.js("return document.activeElement.id"), f"Tab-{board}")
+
     def test_watch_plays_the_replay_to_its_recorded_end(self):
-        rows = self.open()
-        at = [row[1] for row in rows].index(HOSTILE_NAMES[0])
-        self.driver.find_elements(By.CSS_SELECTOR, "#Rows a")[at].click()
+        rank = self.rank_of(HOSTILE_NAMES[0])
+        game = self.ranked[rank - 1]
+        self.open(f"#all-time/{rank}")
+        self.driver.find_element(By.CSS_SELECTOR, "#Rows a").click()
         wait_for(lambda: self.js("return window.zumbraFirstFrame"), timeout=20)
+        self.assertTrue(self.driver.current_url.endswith(f"/?replay=/api/v1/replays/{game['replay']}.zrp"))
         wait_for(lambda: self.js("return zumbra.core.watching()"))
         outcome, score = self.js(WATCH_TO_END)
         self.assertEqual(outcome, MATCHED)
-        self.assertEqual(score, int(rows[at][2]))
+        self.assertEqual(score, game["score"])
 
 
 if __name__ == "__main__":

@@ -57,7 +57,10 @@ struct DailyStart {
   QString date;  // YYYY-MM-DD
   game::RandomState random;
 
-  bool operator==(const DailyStart&) const = default;
+  bool operator==(const DailyStart& other) const {
+    return date == other.date && random.state == other.random.state &&
+           random.increment == other.random.increment;
+  }
 };
 std::optional<DailyStart> ReadDaily(const QJsonObject& json);
 

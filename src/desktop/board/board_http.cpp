@@ -51,8 +51,9 @@ BoardHttp::~BoardHttp() {
 void BoardHttp::Send(const Request& request, Done done) {
   QNetworkRequest message(QUrl(base_ + request.path));
   message.setTransferTimeout(kBoardTimeoutMs);
+  // The player's token never follows a redirect to another board.
   message.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                       QNetworkRequest::NoLessSafeRedirectPolicy);
+                       QNetworkRequest::SameOriginRedirectPolicy);
   if (!request.content_type.isEmpty()) {
     message.setHeader(QNetworkRequest::ContentTypeHeader, request.content_type);
   }

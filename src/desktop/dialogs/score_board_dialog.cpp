@@ -75,9 +75,7 @@ ScoreBoardDialog::ScoreBoardDialog(BoardSender& sender, Watch watch, QWidget* pa
       watch_(std::move(watch)),
       tabs_(new QTabWidget(this)),
       last_game_(new QLabel(this)),
-      problem_(new QLabel(this)),
-      watch_button_(new QPushButton("&Watch", this)),
-      page_button_(new QPushButton("Open Board &Page", this)) {
+      problem_(new QLabel(this)) {
   setObjectName("ScoreBoard");
   setWindowTitle("Score Board");
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -93,25 +91,31 @@ ScoreBoardDialog::ScoreBoardDialog(BoardSender& sender, Watch watch, QWidget* pa
   }
   last_game_->setObjectName("LastGame");
   problem_->setObjectName("BoardProblem");
-  watch_button_->setObjectName("WatchRow");
-  page_button_->setObjectName("BoardPage");
-  auto* close = new QPushButton("Close", this);
-  connect(watch_button_, &QPushButton::clicked, this, [this] { WatchClick(); });
-  connect(page_button_, &QPushButton::clicked, this,
-          [this] { QDesktopServices::openUrl(QUrl(sender_.Base() + "/board")); });
-  connect(close, &QPushButton::clicked, this, &QDialog::accept);
   connect(&sender_, &BoardSender::LastGameChanged, this, [this] { ShowLastGame(); });
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(watch_button_);
-  buttons->addWidget(page_button_);
-  buttons->addStretch();
-  buttons->addWidget(close);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(tabs_);
   layout->addWidget(last_game_);
   layout->addWidget(problem_);
-  layout->addLayout(buttons);
+  layout->addLayout(BuildButtons());
   resize(520, 420);
+}
+
+QHBoxLayout* ScoreBoardDialog::BuildButtons() {
+  auto* watch = new QPushButton("&Watch", this);
+  watch->setObjectName("WatchRow");
+  connect(watch, &QPushButton::clicked, this, [this] { WatchClick(); });
+  auto* page = new QPushButton("Open Board &Page", this);
+  page->setObjectName("BoardPage");
+  connect(page, &QPushButton::clicked, this,
+          [this] { QDesktopServices::openUrl(QUrl(sender_.Base() + "/board")); });
+  auto* close = new QPushButton("Close", this);
+  connect(close, &QPushButton::clicked, this, &QDialog::accept);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(watch);
+  buttons->addWidget(page);
+  buttons->addStretch();
+  buttons->addWidget(close);
+  return buttons;
 }
 
 void ScoreBoardDialog::Refresh() {

@@ -16,8 +16,8 @@
 #include "desktop/board/board_sender.h"
 #include "game/replay.h"
 
+class QHBoxLayout;
 class QLabel;
-class QPushButton;
 class QTabWidget;
 class QTableWidget;
 
@@ -43,6 +43,7 @@ class ScoreBoardDialog : public QDialog {
  private:
   static constexpr int kBoards = 3;
 
+  QHBoxLayout* BuildButtons();
   void FetchBoard(int board);
   void FetchAround(int board, BoardTable top);
   void ShowTable(int board, const BoardTable& top, const QVector<BoardRow>& own);
@@ -58,8 +59,6 @@ class ScoreBoardDialog : public QDialog {
   std::array<QTableWidget*, kBoards> tables_{};
   QLabel* last_game_;
   QLabel* problem_;
-  QPushButton* watch_button_;
-  QPushButton* page_button_;
 };
 
 }  // namespace zumbra::app

@@ -11,6 +11,7 @@
 #include <fstream>
 
 #include "desktop/board/board_player.h"
+#include "desktop/board/daily_swarm.h"
 #include "desktop/board/outbox.h"
 #include "support/errors.h"
 
@@ -133,6 +134,21 @@ TEST_F(BoardFolderTest, TheOutboxPassesOverFilesThatAreNotItsOwn) {
   std::ofstream(Root() / "outbox" / "notes.txt") << "x";
   std::filesystem::create_directory(Root() / "outbox" / "game-0000000000000001-001.zrp");
   EXPECT_EQ(outbox.Waiting(), std::vector<std::string>{name});
+}
+
+// The day's start is taken again only for its own board and day, and only as written.
+TEST_F(BoardFolderTest, TheKeptDailySwarmIsThatBoardsOnThatDay) {
+  const DailyStart day{"2026-12-24", {0x0123456789abcdefULL, 0xffULL}};
+  KeepDaily(Root(), "http://a:1", day);
+  EXPECT_EQ(KeptDaily(Root(), "http://a:1", "2026-12-24"), day);
+  EXPECT_EQ(KeptDaily(Root(), "http://b:1", "2026-12-24"), std::nullopt);
+  EXPECT_EQ(KeptDaily(Root(), "http://a:1", "2026-12-25"), std::nullopt);
+  for (const char* damaged : {"http://a:1\t2026-12-24\t0123\t00000000000000ff\n",
+                              "http://a:1\t2026-12-24\t0123456789abcdef\t00000000000000fe\n",
+                              "http://a:1\t2026-12-24\t0123456789abcdef\t00000000000000ff"}) {
+    std::ofstream(Root() / kDailyFile, std::ios::trunc) << damaged;
+    EXPECT_EQ(KeptDaily(Root(), "http://a:1", "2026-12-24"), std::nullopt) << damaged;
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -69,6 +70,17 @@ void ScreenshotIfAsked(QWidget* window, const char* name) {
   window->screen()->grabWindow(0).save(QString("%1/%2.png").arg(folder.constData(), name));
 }
 
+// Stands in for the desktop's browser.
+class Browser : public QObject {
+  Q_OBJECT
+
+ public slots:
+  void Open(const QUrl& url) { opened << url.toString(); }
+
+ public:
+  QStringList opened;
+};
+
 }  // namespace
 
 class BoardWindowTest : public QObject {
@@ -123,6 +135,8 @@ class BoardWindowTest : public QObject {
     QCOMPARE(zumbra::app::Outbox().Waiting().size(), std::size_t{0});
 
     // The board lists it; its row is watched in the window and reaches the same score.
+    Browser browser;
+    QDesktopServices::setUrlHandler("http", &browser, "Open");
     QString name, last_game;
     auto watch_row = WhenModalOpens([&](QWidget* modal) {
       auto* dialog = qobject_cast<zumbra::app::ScoreBoardDialog*>(modal);
@@ -132,11 +146,14 @@ class BoardWindowTest : public QObject {
       auto* table = dialog->findChild<QTableWidget*>("Board_all-time");
       name = table->item(0, 1)->text();
       last_game = dialog->findChild<QLabel*>("LastGame")->text();
+      QTest::mouseClick(dialog->findChild<QPushButton*>("BoardPage"), Qt::LeftButton);
       table->setCurrentCell(0, 0);
       QTest::mouseClick(dialog->findChild<QPushButton*>("WatchRow"), Qt::LeftButton);
       return false;
     });
     windows.find<QAction>("ScoreBoard")->trigger();
+    QDesktopServices::unsetUrlHandler("http");
+    QCOMPARE(browser.opened, QStringList{QString::fromStdString(board.Address()) + "/board"});
     QCOMPARE(name, QString("Player One"));
     QCOMPARE(last_game, QString("Last game: accepted with %1 points (all time #1, this week #1).")
                             .arg(shown));

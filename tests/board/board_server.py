@@ -152,7 +152,7 @@ class Game:
         return int(self.text.rstrip("\n").rsplit("\n", 1)[1].split()[1])
 
 
-def record_game(seed, *extra):
+def record(seed, *extra):
     """The v2 replay zumbra-sim records of the game for `seed`, and the score its headless run
     reached."""
     with tempfile.TemporaryDirectory() as folder:
@@ -164,7 +164,3 @@ def record_game(seed, *extra):
         with open(replay) as f:
             return Game(f.read(), json.loads(run.stdout)["world"]["Score"])
 
-
-def record(seed, *extra):
-    """The text alone of record_game."""
-    return record_game(seed, *extra).text

@@ -10,7 +10,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_server import BOARD, BoardServer, record_game  # noqa: E402
+from board_server import BOARD, BoardServer, record  # noqa: E402
 
 
 class OperatorCommandsTest(unittest.TestCase):
@@ -18,7 +18,7 @@ class OperatorCommandsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.board = BoardServer()
         cls.addClassCleanup(cls.board.stop)
-        games = [record_game(seed) for seed in (1, 2)]
+        games = [record(seed) for seed in (1, 2)]
         cls.best, cls.second = sorted(games, key=lambda game: -game.score)
         cls.ids = []
         for n, game in enumerate((cls.best, cls.second)):

@@ -58,7 +58,7 @@ class ServedFilesTest(unittest.TestCase):
     def test_health_metrics_and_the_log(self):
         self.assertEqual(self.board.request("GET", "/healthz").body.strip(), b"ok")
         player = self.board.add_player("measured")
-        submission = self.board.submit(player, record(2))["id"]
+        submission = self.board.submit(player, record(2).text)["id"]
         self.assertEqual(self.board.verdict(submission)["status"], "accepted")
         self.board.request("GET", "/api/v1/boards/all-time?limit=5&offset=0")
         metrics = self.board.request("GET", "/metrics").body.decode()

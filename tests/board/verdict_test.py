@@ -8,7 +8,7 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_server import BoardServer, record_game  # noqa: E402
+from board_server import BoardServer, record  # noqa: E402
 
 V1_REPLAY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "../sim/replays/window_game.zrp")
 
@@ -37,7 +37,7 @@ class VerdictTest(unittest.TestCase):
 
     def test_a_daily_game_stands_on_todays_daily_board(self):
         random = self.today["random"]
-        game = record_game(11, "--daily", f"{self.today['date']}:{random['state']}:{random['increment']}")
+        game = record(11, "--daily", f"{self.today['date']}:{random['state']}:{random['increment']}")
         player = self.board.add_player("daily")
         submission = self.board.submit(player, game.text)["id"]
         verdict = self.board.verdict(submission)
@@ -49,7 +49,7 @@ class VerdictTest(unittest.TestCase):
         self.assertEqual([e["replay"] for e in around["entries"]], [submission])
 
     def test_one_changed_input_line_is_rejected_at_the_first_check_after_it(self):
-        game = record_game(5)
+        game = record(5)
         # The can sent elsewhere just before the check of tick 200.
         changed = replace_line(game.text, r"200 move (\d+)",
                                lambda found: f"200 move {40 if int(found.group(1)) > 280 else 520}")
@@ -59,7 +59,7 @@ class VerdictTest(unittest.TestCase):
         self.assertEqual(verdict["reason"], "the world differs from the recording at tick 200")
 
     def test_forged_starts_are_rejected_with_their_reasons(self):
-        game = record_game(8).text
+        game = record(8).text
         yesterday = (datetime.date.fromisoformat(self.today["date"]) -
                      datetime.timedelta(days=1)).isoformat()
         with open(V1_REPLAY) as f:
@@ -76,7 +76,7 @@ class VerdictTest(unittest.TestCase):
                           lambda m: f"before-random {'0' * 16} {m.group(2)}"),
              "the start is not a New Game"),
             ("a version 1 replay", v1, "version 1 replays lack their start; record the game again"),
-            ("another playfield", record_game(8, "--width", "600", "--height", "400").text,
+            ("another playfield", record(8, "--width", "600", "--height", "400").text,
              "not the standard 569 x 385 playfield"),
             ("yesterday's daily swarm", insert_after(game, r"playfield .*", f"daily {yesterday}"),
              "not today's daily swarm"),
@@ -107,7 +107,7 @@ class RankingTest(unittest.TestCase):
         cls.addClassCleanup(cls.board.stop)
 
     def test_games_are_accepted_with_the_cores_score_and_ranked_by_it(self):
-        games = [record_game(seed) for seed in (1, 2, 6, 9)]
+        games = [record(seed) for seed in (1, 2, 6, 9)]
         self.assertEqual(len({game.score for game in games}), len(games), "seeds of one score")
         players = [self.board.add_player(f"model {n}") for n in range(len(games))]
         ids = [self.board.submit(player, game.text)["id"] for player, game in zip(players, games)]

@@ -20,9 +20,17 @@ GARBAGE = bytes(range(256)) * 4096  # 1 MiB that is no JSON
 
 class Board:
     """What the stand-in knows: its players, the submissions it took, and how it answers now
-    ("board", "garbage", "error" or "slow"). `reason`, when set, rejects every submission."""
+    ("board", "garbage", "error" or "slow"). `reason`, when set, rejects every submission.
+    reset() forgets it all, and a slow request of before then changes nothing."""
 
     def __init__(self):
+        self.lock = threading.Lock()
+        self.generation = 0
+        self.reset()
+
+    def reset(self):
+        with self.lock:
+            self.generation += 1
         self.daily = json.loads(json.dumps(DAILY))
         self.mode = "board"
         self.reason = None
@@ -30,7 +38,6 @@ class Board:
         self.players = {}
         self.last_player = 0
         self.submissions = []
-        self.lock = threading.Lock()
 
     def submitted(self):
         with self.lock:
@@ -75,8 +82,11 @@ class BoardHandler(QuietHandler):
         with board.lock:
             board.requests.append((method, self.path, self.headers.get("Authorization"), body))
             mode = board.mode
+            generation = board.generation
         if mode == "slow":
             time.sleep(SLOW_SECONDS)
+            if board.generation != generation:
+                return self.answer(503, {"error": "that was another test's"})
         elif mode == "garbage":
             return self.answer(200, GARBAGE)
         elif mode == "error":

@@ -69,7 +69,7 @@ class BoardPageTest(unittest.TestCase):
         cls.serving.__exit__(None, None, None)
 
     def setUp(self):
-        self.board.__init__()
+        self.board.reset()
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)

@@ -31,7 +31,8 @@ class JointWindowGame : public QObject {
   void theDailySwarmIsAcceptedWithTheScoreShown() {
     const char* board = std::getenv("ZUMBRA_JOINT_BOARD");
     const char* ticks = std::getenv("ZUMBRA_JOINT_TICKS");
-    QVERIFY2(board != nullptr && ticks != nullptr, "ZUMBRA_JOINT_BOARD and _TICKS are the board and the game");
+    QVERIFY2(board != nullptr && ticks != nullptr,
+             "ZUMBRA_JOINT_BOARD and _TICKS are the board and the game");
     Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board, "Window player", true}));
     QVERIFY(windows.active);
     windows.find<QAction>("DailySwarm")->trigger();

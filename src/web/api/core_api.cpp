@@ -75,8 +75,9 @@ ZB_EXPORT void zb_new_game() {
 }
 // A game from the daily start the board gave: the day and the generator's two 64-bit words,
 // each as high and low halves.
-ZB_EXPORT void zb_new_daily_game(const char* date, std::uint32_t state_high, std::uint32_t state_low,
-                                 std::uint32_t increment_high, std::uint32_t increment_low) {
+ZB_EXPORT void zb_new_daily_game(const char* date, std::uint32_t state_high,
+                                 std::uint32_t state_low, std::uint32_t increment_high,
+                                 std::uint32_t increment_low) {
   const auto word = [](std::uint32_t high, std::uint32_t low) {
     return (static_cast<std::uint64_t>(high) << 32) | low;
   };

@@ -30,7 +30,7 @@ enum class HostCall : std::int32_t {
   ShowGameOverMessage = 12,  // the text is MessageText()
   CheckHighScore = 13,       // argument: 1 when the final score earns a place
   FocusNewGame = 14,
-  ShowError = 15,  // the text is ErrorText()
+  ShowError = 15,     // the text is ErrorText()
   GameRecorded = 16,  // a game of the player's own ended; its file is the last replay
 };
 

@@ -36,6 +36,10 @@ struct Sending {
   std::filesystem::path Path(const char* name) const {
     return std::filesystem::path(folder.path().toStdString()) / name;
   }
+  // The board made the player before: sending goes straight to the replays.
+  void KnownTo(const std::string& address) {
+    zumbra::app::SaveBoardPlayers(Path("data"), {{address, {1, std::string(64, 'a'), "Tester"}}});
+  }
   int Waiting() const { return static_cast<int>(Outbox(Path("outbox")).Waiting().size()); }
   bool WaitFor(std::function<bool()> done, int ms = 15000) { return QTest::qWaitFor(done, ms); }
   bool Judged() {
@@ -130,22 +134,44 @@ class BoardSenderTest : public QObject {
 
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting_data() {
     QTest::addColumn<QString>("mood");
+    QTest::addColumn<bool>("known");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("500") << "error" << "the board answered 500: the board broke";
-    QTest::newRow("429") << "busy" << "the board answered 429: too many";
-    QTest::newRow("garbage") << "garbage" << "the board did not answer";
+    for (const bool known : {false, true}) {
+      const char* who = known ? "the replay" : "the player";
+      QTest::addRow("500 to %s", who) << "error" << known << "the board answered 500: the board broke";
+      QTest::addRow("429 to %s", who) << "busy" << known << "the board answered 429: too many";
+      QTest::addRow("garbage to %s", who) << "garbage" << known << "the board did not answer";
+    }
   }
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting() {
     QFETCH(QString, mood);
+    QFETCH(bool, known);
     QFETCH(QString, problem);
     FakeBoard board(mood);
     Sending sending(board.Address());
+    if (known) sending.KnownTo(board.Address());
     sending.sender.GameEnded(Game(60));
     QVERIFY(sending.WaitFor([&] { return !sending.sender.Busy(); }));
     QCOMPARE(sending.Waiting(), 1);
     QCOMPARE(sending.sender.LastGame().state, SentGame::State::Waiting);
     QVERIFY2(sending.sender.LastGame().problem.startsWith(problem),
              qPrintable(sending.sender.LastGame().problem));
+    // Qt itself may send a request again on a connection the board closed on garbage.
+    const int submitted = board.Count("POST /api/v1/submissions");
+    QVERIFY2(known ? submitted >= 1 : submitted == 0, qPrintable(QString::number(submitted)));
+  }
+
+  void aBoardThatNoLongerKnowsThePlayerMakesANewOne() {
+    FakeBoard board;
+    Sending sending(board.Address());
+    sending.KnownTo(board.Address());  // a token the board never gave
+    sending.sender.GameEnded(Game(130));
+    QVERIFY(sending.WaitFor([&] { return !sending.sender.Busy(); }));
+    QCOMPARE(sending.Waiting(), 1);
+    sending.sender.SendWaiting();
+    QVERIFY(sending.Judged());
+    QCOMPARE(sending.sender.LastGame().answer.score, 130);
+    QCOMPARE(board.Count("POST /api/v1/players"), 1);
   }
 
   void aRefusedGameLeavesWithTheBoardsReasonAsText() {

@@ -8,6 +8,7 @@
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "desktop/board/outbox.h"
+#include "desktop/board/board_player.h"
 #include "desktop/board/daily_swarm.h"
 #include "desktop/dialogs/board_choice_dialog.h"
 #include "desktop/dialogs/score_board_dialog.h"
@@ -240,6 +242,32 @@ class BoardWindowTest : public QObject {
     QVERIFY(zumbra::app::Outbox().Waiting().empty());
   }
 
+  void exitGivesASlowBoardAMomentAndKeepsTheGame() {
+    FakeBoard board("slow");
+    QTemporaryDir folder;
+    auto windows = std::make_unique<Windows>(ZUMBRA_HELP_FILE, folder.path(),
+                                             OptedIn({board.Address(), "Player One", true}));
+    QVERIFY(windows->active);
+    PlayScripted(*windows, 20);
+    QElapsedTimer clock;
+    clock.start();
+    windows.reset();  // Exit with the game running
+    // Generous: the window waits 2 s at most; the board would keep it 10 s.
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(zumbra::app::Outbox((folder.path() + "/outbox").toStdString()).Waiting().size(),
+             std::size_t{1});
+  }
+
+  void theGameEndedByExitReachesABoardThatAnswers() {
+    FakeBoard board;
+    {
+      Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Player One", true}));
+      QVERIFY(windows.active);
+      PlayScripted(windows, 20);
+    }  // Exit with the game running
+    QCOMPARE(board.Count("POST /api/v1/submissions"), 1);
+  }
+
   // The ticks of a game played while the board is slow, broken or answering garbage, compared
   // with those of a game without a board: the same, within generous bounds.
   void theBoardsMoodNeverDelaysATick() {
@@ -248,22 +276,30 @@ class BoardWindowTest : public QObject {
     for (const char* mood : {"slow", "garbage", "error"}) {
       const std::vector<qint64> gaps = GapsWhileSending(mood);
       QVERIFY2(gaps.size() == alone.size(), mood);
-      const qint64 median = Percentile(gaps, 50), worst = Percentile(gaps, 95);
-      QVERIFY2(std::abs(median - Percentile(alone, 50)) <= 25,
+      const qint64 median = Percentile(gaps, 50), high = Percentile(gaps, 95);
+      QVERIFY2(std::abs(median - Percentile(alone, 50)) <= 30,
                qPrintable(QString("%1: median %2 ms").arg(mood).arg(median)));
-      QVERIFY2(worst <= Percentile(alone, 95) + 60,
-               qPrintable(QString("%1: 95th percentile %2 ms").arg(mood).arg(worst)));
+      QVERIFY2(high <= Percentile(alone, 95) + 80,
+               qPrintable(QString("%1: 95th percentile %2 ms").arg(mood).arg(high)));
+      // A single tick held up by a board that is waited for shows only here.
+      QVERIFY2(gaps.back() <= alone.back() + 250,
+               qPrintable(QString("%1: longest gap %2 ms").arg(mood).arg(gaps.back())));
     }
   }
 
  private:
   // A game ended, sent as the next begins, with 20 more waiting: the next game's tick gaps.
+  // The player is known already, so the replays themselves go to the board.
   std::vector<qint64> GapsWhileSending(const char* mood) {
     std::unique_ptr<FakeBoard> board;
     BoardChoice choice{"", "Player One", true};
     if (*mood != '\0') {
       board = std::make_unique<FakeBoard>(mood);
       choice.address = board->Address();
+      const std::filesystem::path folder = zumbra::app::BoardPlayerFolder();
+      zumbra::app::BoardPlayers players = zumbra::app::LoadBoardPlayers(folder);
+      players[choice.address] = {1, std::string(64, 'a'), choice.name};
+      zumbra::app::SaveBoardPlayers(folder, players);
     }
     Windows windows(ZUMBRA_HELP_FILE, {}, [&](const QString& home) {
       OptedIn(choice)(home);
@@ -273,7 +309,8 @@ class BoardWindowTest : public QObject {
     if (!windows.active) return {};
     PlayScripted(windows, 20);
     QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
-    return TickGaps(windows, 40);
+    // Beyond the requests' time limit, so that a slow board's ends fall among the ticks.
+    return TickGaps(windows, 60);
   }
 
   QTemporaryDir data_;

@@ -55,9 +55,12 @@ class PageTest(PageCase):
         wait_for(lambda: self.js("return zumbra.core.gameRunning()"))
 
     def our_complaints(self):
+        # Served with no score board behind it, the page's one probe for a board is answered
+        # 404, which the browser logs as a failed load: the answer the page expects here.
+        probe = f"{self.url}api/v1/daily - Failed to load resource: the server responded with a status of 404"
         return [e for e in self.driver.get_log("browser")
-                if e["level"] in ("WARNING", "SEVERE") and self.url in e.get("message", "")
-                or e["level"] == "SEVERE"]
+                if (e["level"] in ("WARNING", "SEVERE") and self.url in e.get("message", "")
+                    or e["level"] == "SEVERE") and not e.get("message", "").startswith(probe)]
 
     def test_loads_and_plays_without_a_console_complaint(self):
         self.open()

@@ -33,6 +33,10 @@ int zb_app_message(int, int);
 int zb_timer_enabled();
 void zb_close();
 const char* zb_refusal_text();
+int zb_last_replay_length();
+const char* zb_last_replay();
+void zb_new_daily_game(const char*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t);
+int zb_daily_game();
 }
 
 namespace zumbra::web {
@@ -259,6 +263,107 @@ INSTANTIATE_TEST_SUITE_P(
       for (char& ch : name) ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
       return name;
     });
+
+// The page hears of each game the player played once, as it ends and with its replay ready
+// for the score board, whatever ends it; a watched game is never one.
+int TimesTold() {
+  const auto* calls = static_cast<const QueuedCall*>(zb_calls());
+  int told = 0;
+  for (int i = 0; i < zb_call_count(); ++i) told += calls[i].call == HostCall::GameRecorded;
+  zb_clear_calls();
+  return told;
+}
+
+int TickUntilOver() {
+  int told = 0;
+  for (int t = 0; t < 100000 && zb_game_running() != 0; ++t) {
+    zb_tick();
+    told += TimesTold();
+  }
+  return told;
+}
+
+struct EndingCase {
+  const char* what;
+  int (*end)();  // ends the game started, returning how often the page was told
+  int told;
+};
+void PrintTo(const EndingCase& c, std::ostream* os) { *os << c.what; }
+
+class PageGameRecorded : public ::testing::TestWithParam<EndingCase> {};
+
+TEST_P(PageGameRecorded, TellsThePageOnceForEachGameThePlayerPlayed) {
+  ScopedWorkDir dir;
+  zb_start(0, 4);
+  zb_new_game();
+  for (int t = 0; t < 20; ++t) zb_tick();
+  EXPECT_EQ(TimesTold(), 0) << "told before the game ended";
+  EXPECT_EQ(zb_last_replay_length(), 0);
+  EXPECT_EQ(GetParam().end(), GetParam().told);
+  EXPECT_GT(zb_last_replay_length(), 0);
+}
+
+const std::string kWindowReplay = FileText(ZUMBRA_WINDOW_REPLAY);
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, PageGameRecorded,
+    ::testing::Values(
+        EndingCase{"game_over", [] { return TickUntilOver(); }, 1},
+        EndingCase{"new_game",
+                   [] {
+                     zb_new_game();
+                     return TimesTold();
+                   },
+                   1},
+        EndingCase{"exit",
+                   [] {
+                     zb_close();
+                     return TimesTold();
+                   },
+                   1},
+        EndingCase{"watching_a_replay_then_to_its_end",
+                   [] {
+                     zb_watch(kWindowReplay.data(), static_cast<int>(kWindowReplay.size()));
+                     int told = TimesTold();
+                     for (int t = 0; t < 100000 && zb_watching() != 0; ++t) {
+                       zb_tick();
+                       told += TimesTold();
+                     }
+                     return told;
+                   },
+                   1}),
+    [](const auto& info) { return std::string(info.param.what); });
+
+// A daily game from the page starts from the board's words, each carried whole through its two
+// halves, and is recorded as that day's; a day that is no date starts nothing and is told.
+TEST(PageDaily, StartsFromTheBoardsWordsAndIsRecordedAsThatDays) {
+  ScopedWorkDir dir;
+  zb_start(0, 6);
+  zb_new_daily_game("2026-12-24", 0x01234567u, 0x89abcdefu, 0xfedcba98u, 0x76543211u);
+  EXPECT_EQ(zb_daily_game(), 1);
+  EXPECT_EQ(zb_game_running(), 1);
+  zb_new_game();
+  EXPECT_EQ(zb_daily_game(), 0) << "New Game is a game of the player's own";
+  const std::string text(zb_last_replay(), static_cast<std::size_t>(zb_last_replay_length()));
+  EXPECT_NE(text.find("\ndaily 2026-12-24\nbefore-random 0123456789abcdef fedcba9876543211\n"),
+            std::string::npos)
+      << text.substr(0, 200);
+}
+
+TEST(PageDaily, ADayThatIsNoDateStartsNothing) {
+  ScopedWorkDir dir;
+  for (const char* day : {"2026-13-01", "2026-02-30", "yesterday", ""}) {
+    zb_start(0, 6);
+    zb_clear_calls();
+    zb_new_daily_game(day, 1, 2, 3, 5);
+    EXPECT_EQ(zb_game_running(), 0) << day;
+    EXPECT_EQ(zb_daily_game(), 0) << day;
+    ASSERT_EQ(zb_call_count(), 1) << day;
+    EXPECT_EQ(static_cast<const QueuedCall*>(zb_calls())[0].call, HostCall::ShowError);
+    EXPECT_EQ(std::string(zb_error_text()),
+              std::string("The board's daily swarm is of no day: \"") + day + "\".");
+  }
+}
 
 // Exit ends the game's clock for good: no key afterwards turns it back on.
 TEST(PageExit, StopsTheTimerAsTheWindowDoes) {

@@ -73,6 +73,21 @@ ZB_EXPORT void zb_start(std::uint32_t seed_high, std::uint32_t seed_low) {
 ZB_EXPORT void zb_new_game() {
   Guarded([] { Driver().NewGame(); });
 }
+// A game from the daily start the board gave: the day and the generator's two 64-bit words,
+// each as high and low halves.
+ZB_EXPORT void zb_new_daily_game(const char* date, std::uint32_t state_high,
+                                 std::uint32_t state_low, std::uint32_t increment_high,
+                                 std::uint32_t increment_low) {
+  const auto word = [](std::uint32_t high, std::uint32_t low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  Guarded([&] {
+    session->NewDailyGame(date, {word(state_high, state_low), word(increment_high, increment_low)});
+  });
+}
+ZB_EXPORT int zb_daily_game() {
+  return session->DailyGame() ? 1 : 0;
+}
 ZB_EXPORT void zb_tick() {
   Guarded([] { session->Tick(); });
 }

@@ -8,6 +8,7 @@
 
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
+#include "support/errors.h"
 
 namespace zumbra::web {
 namespace {
@@ -36,6 +37,14 @@ void LastReplay::GameRecorded(const game::Replay& replay, bool complete) {
   std::ostringstream out;
   game::WriteReplay(replay, out);
   text_ = out.str();
+  host_.QueueGameRecorded();
+}
+
+void PageSession::NewDailyGame(std::string_view date, const game::RandomState& day) {
+  if (!game::IsReplayDate(date)) {
+    throw Exception("The board's daily swarm is of no day: \"" + std::string(date) + "\"");
+  }
+  driver.NewDailyGame(date, day);
 }
 
 void PageSession::Tick() {

@@ -26,13 +26,16 @@ inline constexpr int kPlayfieldHeight = 385;
 // The largest replay file the page takes: the replay reader's own limit.
 inline constexpr std::size_t kMaxReplayBytes = game::kMaxReplayFileBytes;
 
-// Keeps the replay of the last recorded game as the text of its file, for downloading.
+// Keeps the replay of the last recorded game as the text of its file, for downloading and
+// for the score board, and tells the page of each one.
 class LastReplay : public game::RecordingSink {
  public:
+  explicit LastReplay(WebHost& host) : host_(host) {}
   void GameRecorded(const game::Replay& replay, bool complete) override;
   const std::string& Text() const { return text_; }
 
  private:
+  WebHost& host_;
   std::string text_;
 };
 
@@ -48,6 +51,12 @@ class PageSession {
   void CopyChangedPixels();
 
   const std::uint8_t* Rgba() const { return rgba_.data(); }
+
+  // New Game from a daily start: the day (YYYY-MM-DD) and its generator state, as the board
+  // gives them. A day that is no date raises Exception and changes nothing.
+  void NewDailyGame(std::string_view date, const game::RandomState& day);
+  // The game in play is of a daily swarm.
+  bool DailyGame() const { return driver.Recording() && !recorder.Recorded().daily.empty(); }
 
   // One period of the timer. A watched replay that stops matching ends with the same report
   // as in the window.
@@ -65,7 +74,7 @@ class PageSession {
   gfx::GameSprites sprites;
   game::Game game{host, random, sprites, imgWork, imgSpace};
   game::ReplayRecorder recorder;
-  LastReplay last_replay;
+  LastReplay last_replay{host};
   game::GameDriver driver{game, host, random};
 
  private:

@@ -30,7 +30,8 @@ enum class HostCall : std::int32_t {
   ShowGameOverMessage = 12,  // the text is MessageText()
   CheckHighScore = 13,       // argument: 1 when the final score earns a place
   FocusNewGame = 14,
-  ShowError = 15,  // the text is ErrorText()
+  ShowError = 15,     // the text is ErrorText()
+  GameRecorded = 16,  // a game of the player's own ended; its file is the last replay
 };
 
 struct QueuedCall {
@@ -56,6 +57,8 @@ class WebHost : public game::GameHost {
 
   // Queues a report for an error that escaped a handler.
   void QueueError(std::string_view text);
+  // Queues the word that the last replay is a game the player just finished.
+  void QueueGameRecorded() { Queue(HostCall::GameRecorded); }
 
   const char* MessageText() const { return message_; }
   const char* ErrorText() const { return error_; }

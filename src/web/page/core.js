@@ -6,6 +6,7 @@ export const HostCall = Object.freeze({
   ShowCanIcons: 1, SetTimerEnabled: 2, SetPauseChecked: 3, StartMusic: 4, PlaySpraySound: 5,
   PlayCanLostSound: 6, StopEffectSounds: 7, StopMusic: 8, ConfineCursor: 9, ReleaseCursor: 10,
   ReleaseCapture: 11, ShowGameOverMessage: 12, CheckHighScore: 13, FocusNewGame: 14, ShowError: 15,
+  GameRecorded: 16,
 });
 
 export const WM_KEYDOWN = 256;
@@ -152,6 +153,13 @@ class Core {
   }
   watching() { return this.api._zb_watching() !== 0; }
   verdict() { return { outcome: this.api._zb_verdict(), tick: this.api._zb_verdict_tick() }; }
+  // A game from a daily start: its date (YYYY-MM-DD) and the generator's two words as 16 hex
+  // digits each.
+  newDailyGame(date, state, increment) {
+    const words = (hex) => [parseInt(hex.slice(0, 8), 16) >>> 0, parseInt(hex.slice(8), 16) >>> 0];
+    this.withText(date, (p) => this.api._zb_new_daily_game(p, ...words(state), ...words(increment)));
+  }
+  dailyGame() { return this.api._zb_daily_game() !== 0; }
   lastReplay() { return this.m.UTF8ToString(this.api._zb_last_replay(), this.api._zb_last_replay_length()); }
 
   // The high-score dialog's side in the core.

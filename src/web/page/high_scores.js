@@ -17,6 +17,7 @@ export class HighScoresDialog {
     this.dialog = $("HighScores");
     this.edit = $("Edit1");
     this.entering = false;
+    this.onNameEntered = () => {};
     this.labels = this.buildLabels();
     $("btnOK").addEventListener("click", () => this.okClick());
     $("btnCancel").addEventListener("click", () => this.dialog.close());
@@ -87,6 +88,7 @@ export class HighScoresDialog {
     this.drain();
     if (!saved) return;
     this.storage.persist();
+    if (this.entering && !this.edit.hidden) this.onNameEntered(this.edit.value);
     this.dialog.close();
   }
 }

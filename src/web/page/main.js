@@ -1,7 +1,8 @@
 // The page's main window: the core started and activated, the first frame drawn, the menus,
 // buttons and can icons, and the host calls each handler queued carried out in order. A call
 // that opens a box holds back the calls after it until the box is closed, as the window's
-// modal boxes do.
+// modal boxes do. A finished game goes to the score board's controls at once, behind no box.
+import { BoardControls } from "./board_controls.js";
 import { CoreFault, HostCall, loadCore } from "./core.js";
 import { anyDialogOpen, Help, onDialogOpen, reportError, showAbout, showError, showMessage } from "./dialogs.js";
 import { GameClock } from "./game_clock.js";
@@ -49,6 +50,8 @@ class Page {
     this.highScores = new HighScoresDialog(core, this.storage, () => this.afterCall());
     this.help = new Help("zumbra-help.txt");
     this.tools = new PageTools(this);
+    this.board = new BoardControls((daily) => this.dailyGame(daily));
+    this.highScores.onNameEntered = (name) => this.board.highScoreName(name);
     $("btnNew").addEventListener("click", () => this.command("New"));
     $("btnExit").addEventListener("click", () => this.command("Exit1"));
     for (const type of ["pointerdown", "keydown"]) {
@@ -79,9 +82,24 @@ class Page {
     this.core.presentTo(this.context);
     $("pnlScore").textContent = this.core.scoreCaption();
     $("ReplayOverlay").hidden = !this.core.watching();
+    $("DailyOverlay").hidden = !this.core.dailyGame();
     this.clock.setEnabled(!this.closed && this.core.timerEnabled());
-    this.pending.push(...this.core.takeCalls());
+    this.takeCalls();
     if (!this.busy) this.runPending();
+  }
+
+  takeCalls() {
+    for (const entry of this.core.takeCalls()) {
+      if (entry.call === HostCall.GameRecorded) this.board.gameRecorded(this.core.lastReplay());
+      else this.pending.push(entry);
+    }
+  }
+
+  // A game from today's daily start, as New Game starts one from the running generator.
+  dailyGame({ date, state, increment }) {
+    if (this.closed) return;
+    this.core.newDailyGame(date, state, increment);
+    this.afterCall();
   }
 
   async runPending() {
@@ -178,6 +196,7 @@ class Page {
   // Exit: the timer stops, the hold ends, the players close and a closing screen is shown.
   formClose() {
     this.core.close();
+    this.takeCalls();
     this.stop();
     $("SpaceFrm").hidden = true;
     $("PageTools").hidden = true;
@@ -203,6 +222,7 @@ async function boot() {
     window.zumbraFirstFrame = performance.now();
     page.sound.load(["zusnd1.wav", "zusnd2.wav"], "flight.ogg");
     page.tools.watchFromQuery();
+    page.board.probe();
   });
 }
 

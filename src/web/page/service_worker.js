@@ -23,9 +23,11 @@ self.addEventListener("activate", (event) => {
 
 // The build's own files come from the cache; anything else (a ?replay= address) from the
 // network. The page's own address is the same page whatever its query (?seed=, ?replay=).
+// A score board's answers (/api/) are today's, so the worker leaves them to the network.
 self.addEventListener("fetch", (event) => {
   const request = event.request;
-  if (request.method !== "GET" || new URL(request.url).origin !== self.location.origin) return;
+  const url = new URL(request.url);
+  if (request.method !== "GET" || url.origin !== self.location.origin || url.pathname.startsWith("/api/")) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE_NAME);
     const cached = await cache.match(request, { ignoreSearch: request.mode === "navigate" });

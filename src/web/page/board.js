@@ -1,0 +1,155 @@
+// The score board at the page's own origin: its API under /api/v1, every answer read within a
+// size and a time limit and checked for the shape it must have, so a board that is slow,
+// wrong or answers garbage gives a plain error and never more. Nothing here runs inside a
+// tick; the caller awaits these calls beside the game.
+export const ANSWER_LIMIT = 64 * 1024;
+export const ANSWER_TIMEOUT_MS = 15000;
+
+// What went wrong with one call, in words for the status line.
+export class BoardError extends Error {
+  constructor(message, status = 0) {
+    super(message);
+    this.status = status;
+  }
+}
+
+const HEX16 = /^[0-9a-f]{16}$/;
+const DATE = /^\d{4}-\d{2}-\d{2}$/;
+const isCount = (value) => Number.isSafeInteger(value) && value >= 0;
+const isText = (value, most) => typeof value === "string" && value.length <= most;
+
+// A board name: 1 to 32 printable characters, as the board takes them.
+export function validName(name) {
+  const characters = [...name];
+  return characters.length >= 1 && characters.length <= 32 && !/[\p{Cc}\p{Cs}]/u.test(name);
+}
+
+// Today's date on the board's clock, which counts days in UTC.
+export function utcDate(now = new Date()) {
+  return now.toISOString().slice(0, 10);
+}
+
+async function textAtMost(response, limit) {
+  const reader = response.body.getReader();
+  const decoder = new TextDecoder();
+  let text = "";
+  let length = 0;
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return text + decoder.decode();
+    length += value.length;
+    if (length > limit) {
+      reader.cancel().catch(() => {});
+      throw new BoardError("the board's answer was too long");
+    }
+    text += decoder.decode(value, { stream: true });
+  }
+}
+
+// The daily start, or why the answer is not one.
+function checkDaily(answer) {
+  const random = answer?.random;
+  if (!isText(answer?.date, 10) || !DATE.test(answer.date) || !isText(random?.state, 16) ||
+      !HEX16.test(random.state) || !isText(random?.increment, 16) || !HEX16.test(random.increment)) {
+    throw new BoardError("the board's daily swarm was not readable");
+  }
+  return { date: answer.date, state: random.state, increment: random.increment };
+}
+
+function checkPlayer(answer) {
+  if (!isCount(answer?.id) || !isText(answer?.token, 256) || !/^[0-9a-f]+$/.test(answer.token)) {
+    throw new BoardError("the board's answer was not a player");
+  }
+  return { id: answer.id, token: answer.token };
+}
+
+// A submission's state: pending, accepted with its score, ticks and ranks, or rejected with
+// the board's reason.
+function checkSubmission(answer) {
+  const unreadable = () => new BoardError("the board's answer was not a submission");
+  if (!isCount(answer?.id)) throw unreadable();
+  switch (answer.status) {
+    case "pending": return { id: answer.id, status: "pending" };
+    case "rejected":
+      if (!isText(answer.reason, 1000)) throw unreadable();
+      return { id: answer.id, status: "rejected", reason: answer.reason };
+    case "accepted": {
+      const ranks = answer.ranks ?? {};
+      if (!isCount(answer.score) || !isCount(answer.ticks) || typeof ranks !== "object") throw unreadable();
+      const kept = {};
+      for (const board of ["all-time", "week", "daily"]) {
+        if (ranks[board] === undefined || ranks[board] === null) continue;
+        if (!isCount(ranks[board])) throw unreadable();
+        kept[board] = ranks[board];
+      }
+      return { id: answer.id, status: "accepted", score: answer.score, ticks: answer.ticks, ranks: kept };
+    }
+    default: throw unreadable();
+  }
+}
+
+// The JSON of an answer with an expected status, or the board's own words on why not.
+function readAnswer(response, text, expected) {
+  let answer = null;
+  try { answer = JSON.parse(text); } catch { answer = null; }
+  if (expected.includes(response.status)) {
+    if (answer === null) throw new BoardError("the board's answer was not readable");
+    return answer;
+  }
+  const said = isText(answer?.error, 1000) && answer.error !== "" ? answer.error : `it answered ${response.status}`;
+  throw new BoardError(said, response.status);
+}
+
+export class BoardClient {
+  // base: the board's address ("/" for the page's own origin); fetchImpl and the limits may
+  // be replaced by tests.
+  constructor(base = "/", fetchImpl = (...args) => fetch(...args), timeoutMs = ANSWER_TIMEOUT_MS) {
+    this.base = base.endsWith("/") ? base : `${base}/`;
+    this.fetch = fetchImpl;
+    this.timeoutMs = timeoutMs;
+  }
+
+  // One call: the answer's JSON when its status is `expected`, else a BoardError with the
+  // board's own error text when it gave one.
+  async call(path, expected, { method = "GET", body, type, player } = {}) {
+    const headers = {};
+    if (type) headers["Content-Type"] = type;
+    if (player) headers.Authorization = `Bearer ${player.id}:${player.token}`;
+    const abort = new AbortController();
+    const timer = setTimeout(() => abort.abort(), this.timeoutMs);
+    const late = (otherwise) => new BoardError(abort.signal.aborted ? "the board did not answer in time" : otherwise);
+    try {
+      let response;
+      try {
+        response = await this.fetch(this.base + path,
+                                    { method, body, headers, cache: "no-store", signal: abort.signal });
+      } catch {
+        throw late("the board could not be reached");
+      }
+      return readAnswer(response, await textAtMost(response, ANSWER_LIMIT), expected);
+    } catch (error) {
+      throw error instanceof BoardError ? error : late("the board's answer broke off");
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  async daily() { return checkDaily(await this.call("api/v1/daily", [200])); }
+
+  async register(name) {
+    return checkPlayer(await this.call("api/v1/players", [201], {
+      method: "POST", body: JSON.stringify({ name }), type: "application/json" }));
+  }
+
+  async rename(player, name) {
+    await this.call(`api/v1/players/${player.id}`, [200], {
+      method: "PUT", body: JSON.stringify({ name }), type: "application/json", player });
+  }
+
+  async submit(player, replayText) {
+    return checkSubmission(await this.call("api/v1/submissions", [200, 201, 202], {
+      method: "POST", body: replayText, type: "text/plain", player }));
+  }
+
+  async submission(id) { return checkSubmission(await this.call(`api/v1/submissions/${id}`, [200])); }
+}

@@ -1,0 +1,114 @@
+// The page's board client takes only answers of the shape the board gives and turns anything
+// else (an error status, garbage, an endless or a missing answer) into one plain error.
+import assert from "node:assert/strict";
+import { test } from "node:test";
+import path from "node:path";
+import { pathToFileURL } from "node:url";
+
+const web = process.env.ZUMBRA_WEB_SRC;
+const { BoardClient, BoardError, ANSWER_LIMIT, validName } =
+  await import(pathToFileURL(path.join(web, "board.js")).href);
+
+// A client whose every request gets `answer` (a Response, or a function making one).
+function clientAnswering(answer, timeoutMs = 1000) {
+  const asked = [];
+  const fetchImpl = async (url, init) => {
+    asked.push({ url, init });
+    return typeof answer === "function" ? answer(init) : answer;
+  };
+  const client = new BoardClient("/", fetchImpl, timeoutMs);
+  client.asked = asked;
+  return client;
+}
+
+const json = (body, status = 200) => new Response(JSON.stringify(body), { status });
+const DAILY = { date: "2026-12-24", random: { state: "0123456789abcdef", increment: "fedcba9876543211" } };
+
+async function outcome(promise) {
+  try {
+    return { value: await promise };
+  } catch (error) {
+    assert.ok(error instanceof BoardError, `not a BoardError: ${error}`);
+    return { error: error.message };
+  }
+}
+
+test("the daily start is taken only in its exact shape", async () => {
+  const bad = { error: "the board's daily swarm was not readable" };
+  const withState = (state) => ({ ...DAILY, random: { ...DAILY.random, state } });
+  const cases = [
+    ["the board's answer", DAILY,
+      { value: { date: "2026-12-24", state: DAILY.random.state, increment: DAILY.random.increment } }],
+    ["no increment", { date: DAILY.date, random: { state: DAILY.random.state } }, bad],
+    ["a state of 15 digits", withState("123456789abcdef"), bad],
+    ["capital hex", withState("0123456789ABCDEF"), bad],
+    ["a date with a time", { ...DAILY, date: "2026-12-24T00" }, bad],
+    ["an array", [DAILY], bad],
+    ["null", null, { error: "the board's answer was not readable" }],
+  ];
+  for (const [what, body, expected] of cases) {
+    assert.deepEqual(await outcome(clientAnswering(json(body)).daily()), expected, what);
+  }
+});
+
+test("a submission's state is read as the board words it, and nothing else", async () => {
+  const bad = { error: "the board's answer was not a submission" };
+  const accepted = (more) => ({ id: 3, status: "accepted", score: 950, ticks: 812, ...more });
+  const ranks = { "all-time": 4, week: 2, daily: 1 };
+  const cases = [
+    ["pending", { id: 3, status: "pending" }, { value: { id: 3, status: "pending" } }],
+    ["accepted with ranks", accepted({ ranks }), { value: accepted({ ranks }) }],
+    ["accepted, off the daily board", accepted({ ranks: { ...ranks, daily: null } }),
+      { value: accepted({ ranks: { "all-time": 4, week: 2 } }) }],
+    ["a score in quotes", accepted({ score: "950" }), bad],
+    ["a rank below zero", accepted({ ranks: { week: -1 } }), bad],
+    ["rejected with its reason", { id: 3, status: "rejected", reason: "line 14: bad" },
+      { value: { id: 3, status: "rejected", reason: "line 14: bad" } }],
+    ["rejected without one", { id: 3, status: "rejected" }, bad],
+    ["a status of its own", { id: 3, status: "queued" }, bad],
+    ["no id", { status: "pending" }, bad],
+  ];
+  for (const [what, body, expected] of cases) {
+    assert.deepEqual(await outcome(clientAnswering(json(body)).submission(3)), expected, what);
+  }
+});
+
+test("a board that fails, babbles, floods or keeps silent gives one plain error", async () => {
+  const never = (init) => new Promise((_, reject) => {
+    init.signal.addEventListener("abort", () => reject(new Error("aborted")));
+  });
+  const cases = [
+    ["its own error text", json({ error: "name is taken" }, 409), "name is taken"],
+    ["a 500 page", new Response("<html>oops</html>", { status: 500 }), "it answered 500"],
+    ["a 503 with an empty error", json({ error: "" }, 503), "it answered 503"],
+    ["garbage with 200", new Response("\u0000\u00ff{{", { status: 200 }), "the board's answer was not readable"],
+    ["more than the limit", new Response(new Uint8Array(ANSWER_LIMIT + 1).fill(32), { status: 200 }),
+      "the board's answer was too long"],
+    ["no network", () => Promise.reject(new TypeError("Failed to fetch")), "the board could not be reached"],
+    ["no answer at all", never, "the board did not answer in time"],
+  ];
+  for (const [what, answer, expected] of cases) {
+    const client = clientAnswering(answer, 30);
+    assert.deepEqual(await outcome(client.daily()), { error: expected }, what);
+  }
+});
+
+test("the player is sent as the board wants it, and a replay as plain text", async () => {
+  const client = clientAnswering(json({ id: 12, status: "pending" }, 202));
+  await client.submit({ id: 7, token: "ab12" }, "zumbra-replay 2\n");
+  const { url, init } = client.asked[0];
+  assert.equal(url, "/api/v1/submissions");
+  assert.equal(init.method, "POST");
+  assert.equal(init.body, "zumbra-replay 2\n");
+  assert.deepEqual(init.headers, { "Content-Type": "text/plain", Authorization: "Bearer 7:ab12" });
+  assert.equal(init.cache, "no-store");
+});
+
+test("a name on the board is 1 to 32 printable characters", () => {
+  const cases = [
+    ["", false], ["a", true], ["x".repeat(32), true], ["x".repeat(33), false],
+    ["é".repeat(32), true], ["🐝".repeat(32), true], ["tab\there", false], ["line\n", false],
+    ["\u007f", false], [" spaced ", true],
+  ];
+  for (const [name, valid] of cases) assert.equal(validName(name), valid, JSON.stringify(name));
+});

@@ -1,0 +1,68 @@
+"""The real zumbra-board for the page's tests: started on a free port of 127.0.0.1 with a
+SQLite file of its own and the built site, and stopped at the end."""
+import contextlib
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+import urllib.error
+import urllib.request
+
+
+def get_json(url):
+    with urllib.request.urlopen(url, timeout=5) as answer:
+        return json.load(answer)
+
+
+def submissions(url):
+    """The board's count of submissions received, from its metrics."""
+    with urllib.request.urlopen(url + "metrics", timeout=5) as answer:
+        text = answer.read().decode()
+    return int(re.search(r'^zumbra_submissions_total\{outcome="received"\} (\d+)$', text, re.M)[1])
+
+
+def read(path):
+    with open(path) as f:
+        return f.read()
+
+
+def healthy(url):
+    try:
+        with urllib.request.urlopen(url + "healthz", timeout=1) as answer:
+            return answer.read().strip() == b"ok"
+    except (urllib.error.URLError, ConnectionError):
+        return False
+
+
+@contextlib.contextmanager
+def running_board(program, site):
+    """Yields the board's base URL ("http://127.0.0.1:PORT/") once /healthz answers ok."""
+    folder = tempfile.mkdtemp(prefix="zumbra-board-")
+    log = open(os.path.join(folder, "board.log"), "wb")
+    board = subprocess.Popen(
+        [program, "--listen", "127.0.0.1:0", "--database",
+         f"sqlite:{os.path.join(folder, 'board.db')}", "--site", os.path.abspath(site),
+         "--workers", "2"],
+        stdout=log, stderr=subprocess.STDOUT)
+    try:
+        end = time.monotonic() + 20
+        while True:
+            said = re.search(r"listening on (127\.0\.0\.1:\d+)", read(log.name))
+            if said and healthy(f"http://{said[1]}/"):
+                break
+            if board.poll() is not None or time.monotonic() > end:
+                raise AssertionError(f"zumbra-board did not start: {read(log.name)}")
+            time.sleep(0.1)
+        yield f"http://{said[1]}/"
+    finally:
+        board.terminate()
+        try:
+            board.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            board.kill()
+            board.wait()
+        log.close()
+        shutil.rmtree(folder, ignore_errors=True)

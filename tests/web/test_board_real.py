@@ -1,0 +1,139 @@
+"""Against the real zumbra-board, which serves the page: a daily swarm played in the page once
+the player opted in is judged and stands on the daily board with the score the page showed,
+while a game played opted out and a game watched from the board reach it never."""
+import os
+import sys
+import time
+import unittest
+
+from selenium.webdriver.common.by import By
+
+sys.path.insert(0, os.path.dirname(__file__))
+from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
+from real_board import get_json, running_board, submissions  # noqa: E402
+from test_board_page import PLAY_DAILY, PLAY_TO_END  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
+BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
+
+WATCH_TO_END = """
+const page = window.zumbra;
+for (let t = 0; t < 100000 && page.core.watching(); ++t) page.tick();
+return [page.core.verdict().outcome, page.core.score()];
+"""
+MATCHED = 2
+
+
+class PageOnTheBoard:
+    """One Chromium on the page the board serves, for a test and the joint test alike."""
+
+    def __init__(self, url):
+        self.url = url
+        self.driver = chromium()
+
+    def quit(self):
+        quit_chromium(self.driver)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def element(self, id_):
+        return self.driver.find_element(By.ID, id_)
+
+    def open(self, query="?seed=8"):
+        self.driver.get(self.url + query)
+        wait_for(lambda: self.js("return window.zumbraFirstFrame"))
+
+    def opt_in(self, name):
+        wait_for(lambda: self.element("BoardTools").is_displayed())
+        self.element("BoardName").send_keys(name)
+        self.element("BoardSend").click()
+
+    def status(self):
+        return self.element("BoardStatus").text
+
+    def dismiss_boxes(self):
+        wait_for(lambda: self.js("return document.getElementById('MessageBox').open"))
+        self.element("MessageBox").find_element(By.CSS_SELECTOR, ".ok").click()
+        try:
+            wait_for(lambda: self.js("return document.getElementById('HighScores').open"), timeout=1)
+        except AssertionError:
+            return
+        self.element("btnCancel").click()
+
+    def play_daily(self):
+        """Plays a daily swarm to its end; returns the score the page showed."""
+        shown, _ = self.js(PLAY_DAILY)
+        assert shown, "Daily was not shown"
+        score = int(self.element("pnlScore").text.split(":")[1])
+        self.dismiss_boxes()
+        return score
+
+
+class RealBoardTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.serving = running_board(BOARD, SITE)
+        cls.url = cls.serving.__enter__()
+        cls.page = PageOnTheBoard(cls.url)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.page.quit()
+        cls.serving.__exit__(None, None, None)
+
+    def test_a_daily_game_is_judged_and_stands_with_the_score_shown_and_a_watch_is_not_sent(self):
+        page = self.page
+        page.open()
+        wait_for(lambda: page.element("BoardTools").is_displayed())
+        # Opted out: a whole game and nothing reaches the board.
+        page.js("zumbra.command('New')")
+        page.js(PLAY_TO_END)
+        page.dismiss_boxes()
+        time.sleep(1)
+        self.assertEqual(submissions(self.url), 0)
+
+        page.opt_in("Page player")
+        score = page.play_daily()
+        self.assertGreater(score, 0)
+        wait_for(lambda: page.status().startswith("Accepted"), timeout=30)
+        self.assertTrue(page.status().startswith(f"Accepted: {score}, "), page.status())
+        self.assertIn("today", page.status())
+        self.assertIn(f"daily {get_json(self.url + 'api/v1/daily')['date']}\n",
+                      page.js("return zumbra.core.lastReplay()"))
+        daily = get_json(self.url + "api/v1/boards/daily")
+        self.assertEqual([(e["rank"], e["name"], e["score"]) for e in daily["entries"]],
+                         [(1, "Page player", score)])
+        self.assertEqual(submissions(self.url), 1)
+
+        # The board's own replay of it, watched in the page, plays to the same score and is
+        # never sent back.
+        replay = daily["entries"][0]["replay"]
+        page.open(f"?replay=/api/v1/replays/{replay}.zrp")
+        wait_for(lambda: page.js("return zumbra.core.watching()"))
+        self.assertEqual(page.js(WATCH_TO_END), [MATCHED, score])
+        page.dismiss_boxes()
+        page.js("zumbra.command('Exit1')")
+        time.sleep(1)
+        self.assertEqual(submissions(self.url), 1)
+
+    def test_score_board_opens_the_boards_page_beside_the_game(self):
+        page = self.page
+        page.open()
+        wait_for(lambda: page.element("BoardTools").is_displayed())
+        game = page.driver.current_window_handle
+        page.element("BoardOpen").click()
+        wait_for(lambda: len(page.driver.window_handles) == 2)
+        board = next(h for h in page.driver.window_handles if h != game)
+        page.driver.switch_to.window(board)
+        try:
+            wait_for(lambda: page.driver.execute_script("return document.readyState") == "complete")
+            self.assertEqual(page.driver.current_url, self.url + "board")
+        finally:
+            page.driver.close()
+            page.driver.switch_to.window(game)
+
+
+if __name__ == "__main__":
+    unittest.main()

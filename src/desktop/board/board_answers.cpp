@@ -102,7 +102,7 @@ std::optional<BoardTable> ReadBoardTable(const QJsonObject& json) {
   if (!board || !total || !json.value("entries").isArray()) return std::nullopt;
   const QJsonArray entries = json.value("entries").toArray();
   if (entries.size() > 100) return std::nullopt;
-  BoardTable table{*board, *total, {}};
+  BoardTable table{*board, *total, {}, Whole(json.value("rank"), 1, kLargestId).value_or(0)};
   for (const QJsonValue& entry : entries) {
     const auto row = ReadRow(entry);
     if (!row) return std::nullopt;

@@ -49,6 +49,7 @@ struct BoardTable {
   QString board;
   std::int64_t total = 0;
   QVector<BoardRow> rows;
+  std::int64_t player_rank = 0;  // the asked-for player's rank, in an answer around a player
 };
 std::optional<BoardTable> ReadBoardTable(const QJsonObject& json);
 

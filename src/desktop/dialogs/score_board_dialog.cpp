@@ -153,30 +153,28 @@ void ScoreBoardDialog::FetchBoard(int board) {
   });
 }
 
-// The player's own row, asked for only when the top rows do not hold it.
+// The player's own row, below the top rows when they do not hold it.
 void ScoreBoardDialog::FetchAround(int board, BoardTable top) {
   const std::optional<BoardPlayer> player = sender_.Player();
-  const QString name = player ? QString::fromStdString(player->name) : QString();
-  const bool shown = std::any_of(top.rows.begin(), top.rows.end(),
-                                 [&](const BoardRow& row) { return row.name == name; });
-  if (!player || shown) {
+  if (!player) {
     ShowTable(board, top, {});
     return;
   }
   const auto request = BoardHttp::Get(
       QString("/api/v1/boards/%1/around/%2").arg(kBoardNames[board]).arg(player->id));
-  http_.Send(request,
-             [this, board, top, name, generation = generation_](const BoardAnswer& answer) {
-               if (generation != generation_) return;
-               const auto around = answer.json ? ReadBoardTable(*answer.json) : std::nullopt;
-               QVector<BoardRow> own;
-               if (answer.status == 200 && around) {
-                 for (const BoardRow& row : around->rows) {
-                   if (row.name == name && own.isEmpty()) own.push_back(row);
-                 }
-               }
-               ShowTable(board, top, own);
-             });
+  http_.Send(request, [this, board, top, generation = generation_](const BoardAnswer& answer) {
+    if (generation != generation_) return;
+    const auto around = answer.json ? ReadBoardTable(*answer.json) : std::nullopt;
+    QVector<BoardRow> own;
+    if (answer.status == 200 && around && around->player_rank > 0) {
+      const auto mine = [&](const BoardRow& row) { return row.rank == around->player_rank; };
+      const auto row = std::find_if(around->rows.begin(), around->rows.end(), mine);
+      if (row != around->rows.end() && std::none_of(top.rows.begin(), top.rows.end(), mine)) {
+        own.push_back(*row);
+      }
+    }
+    ShowTable(board, top, own);
+  });
 }
 
 void ScoreBoardDialog::ShowTable(int board, const BoardTable& top, const QVector<BoardRow>& own) {

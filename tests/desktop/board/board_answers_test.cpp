@@ -54,6 +54,21 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"NoObjectAtAll", "[1, 2]", false}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The answer around a player names the player's rank; a rank that is no rank names none.
+TEST(AroundAnswer, NamesThePlayersRankOnlyWhenItIsOne) {
+  const struct {
+    const char* rank;
+    std::int64_t read;
+  } cases[] = {{"7", 7}, {"0", 0}, {"-3", 0}, {"\"7\"", 0}, {"7.5", 0}, {"null", 0}};
+  for (const auto& c : cases) {
+    const std::string text =
+        std::string(R"({"board": "week", "total": 9, "entries": [], "rank": )") + c.rank + "}";
+    const auto table = ReadBoardTable(Json(text.c_str()));
+    ASSERT_TRUE(table.has_value()) << c.rank;
+    EXPECT_EQ(table->player_rank, c.read) << c.rank;
+  }
+}
+
 class BoardTableTest : public ::testing::TestWithParam<Case> {};
 TEST_P(BoardTableTest, IsReadOnlyWhenEveryRowIsWhole) {
   EXPECT_EQ(ReadBoardTable(Json(GetParam().json)).has_value(), GetParam().readable);

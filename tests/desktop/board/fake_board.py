@@ -143,10 +143,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_header("Content-Length", str(len(data)))
                 self.end_headers()
                 return self.wfile.write(data)
-            match = re.fullmatch(r"/api/v1/boards/([a-z-]+)(/around/\d+)?(\?.*)?", self.path)
+            match = re.fullmatch(r"/api/v1/boards/([a-z-]+)(/around/(\d+))?(\?.*)?", self.path)
             if match:
                 rows = self.rows()
-                return self.answer(200, {"board": match[1], "total": len(rows), "entries": rows[:10]})
+                answer = {"board": match[1], "total": len(rows), "entries": rows[:10]}
+                if match[3] and int(match[3]) in board.players:
+                    name = board.players[int(match[3])][1]
+                    answer["rank"] = next((r["rank"] for r in rows if r["name"] == name), None)
+                return self.answer(200, answer)
             if self.path == "/api/v1/daily":
                 return self.answer(200, DAILY)
         self.answer(404, {"error": "no such call"})

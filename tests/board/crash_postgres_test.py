@@ -1,0 +1,175 @@
+"""Three zumbra-board processes sharing one PostgreSQL database lose no submission when one is
+killed half way through a thousand: every one answered 202 ends accepted or rejected exactly
+once, as its replay says, and the boards and the figures count each verdict once."""
+import os
+import re
+import sys
+import tempfile
+import threading
+import time
+import unittest
+from concurrent.futures import ThreadPoolExecutor
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import board_process as bp  # noqa: E402
+
+SUBMISSIONS = 1000
+TAMPERED_EVERY = 10  # one game in ten has a move shifted: it must be rejected
+PLAYERS = 12
+TICKS = 400
+CLIENTS = 12
+KILL_AFTER = SUBMISSIONS // 2
+VERDICT_WITHIN = 120  # seconds, for the dead process's leases to run out and its work to be done
+
+
+def end_line(replay):
+    """(ticks, score) of the replay's end line: what the judge must compute."""
+    for line in reversed(replay.split("\n")):
+        if line.startswith("end "):
+            _, ticks, score, _ = line.split(" ")
+            return int(ticks), int(score)
+    raise AssertionError("a replay without its end line")
+
+
+class Submitter:
+    """Sends each replay to the live processes in turn, again elsewhere when the one asked
+    died before answering, and kills the victim once KILL_AFTER have been answered."""
+
+    def __init__(self, boards, victim, players):
+        self.boards, self.victim, self.players = boards, victim, players
+        self.lock = threading.Lock()
+        self.answered = 0
+        self.victim_dead = False
+        self.answered_before_kill = set()
+
+    def live(self, n):
+        boards = [b for b in self.boards if not (self.victim_dead and b is self.victim)]
+        return boards[n % len(boards)]
+
+    def submit(self, n, replay):
+        token = self.players[n % len(self.players)][1]
+        deadline = time.monotonic() + 60
+        attempt = 0
+        while time.monotonic() < deadline:
+            board = self.live(n + attempt)
+            try:
+                answer = board.call("POST", "/api/v1/submissions", replay, token=token)
+            except OSError:
+                attempt += 1
+                continue
+            if answer.status in (429, 503):
+                time.sleep(float(answer.headers.get("Retry-After", "1")))
+                continue
+            if answer.status != 202 or answer.json().get("status") != "pending":
+                raise AssertionError(f"submission {n}: {answer.status} {answer.text}")
+            self.count(answer.json()["id"])
+            return answer.json()["id"]
+        raise AssertionError(f"submission {n} never answered")
+
+    def count(self, submission_id):
+        with self.lock:
+            self.answered += 1
+            if not self.victim_dead:
+                self.answered_before_kill.add(submission_id)
+            if self.answered == KILL_AFTER:
+                self.victim.kill()
+                self.victim_dead = True
+
+
+class ThreeProcessesTest(unittest.TestCase):
+    def test_a_killed_process_loses_nothing_and_nothing_counts_twice(self):
+        with tempfile.TemporaryDirectory(prefix="zumbra-crash-pg-") as folder, \
+                bp.PrivatePostgres() as pg:
+            secret = bp.secret_file(folder)
+            boards = [bp.Board(folder, pg.url, f"board{n}",
+                               ["--secret-file", secret, "--workers", "2"]) for n in range(3)]
+            try:
+                self.run_load(folder, boards)
+            except BaseException:
+                for board in boards:
+                    print(f"--- {board.log_path}:\n{board.log()}", file=sys.stderr)
+                raise
+            finally:
+                for board in boards:
+                    board.stop()
+
+    def run_load(self, folder, boards):
+        games = bp.record_many(folder, range(1, SUBMISSIONS + 1), TICKS)
+        replays = [bp.tampered(g) if n % TAMPERED_EVERY == 0 else g for n, g in enumerate(games)]
+        players = bp.add_players(boards[0], PLAYERS)
+        submitter = Submitter(boards, boards[1], players)
+        with ThreadPoolExecutor(CLIENTS) as pool:
+            ids = list(pool.map(submitter.submit, range(SUBMISSIONS), replays))
+        self.assertTrue(submitter.victim_dead)
+        self.assertEqual(len(set(ids)), SUBMISSIONS, "two replays answered with one id")
+        survivors = [b for b in boards if b is not boards[1]]
+
+        verdicts = self.wait_for_verdicts(survivors, ids)
+        for n, (submission_id, replay) in enumerate(zip(ids, replays)):
+            verdict = verdicts[submission_id]
+            with self.subTest(submission=n, id=submission_id):
+                if n % TAMPERED_EVERY == 0:
+                    self.assertEqual(verdict["status"], "rejected", verdict)
+                    self.assertRegex(verdict["reason"], r"differs from the recording at tick \d+")
+                else:
+                    self.assertEqual(verdict["status"], "accepted", verdict)
+                    self.assertEqual((verdict["ticks"], verdict["score"]), end_line(replay))
+                self.assertEqual(survivors[1].call("GET", f"/api/v1/replays/{submission_id}.zrp")
+                                 .text, replay)
+        self.check_boards(survivors[0], ids, replays, players, verdicts)
+        self.check_figures(survivors, verdicts, submitter.answered_before_kill)
+
+    def wait_for_verdicts(self, survivors, ids):
+        """Each submission's verdict, asked of both survivors, which must agree."""
+        verdicts, deadline = {}, time.monotonic() + VERDICT_WITHIN
+        waiting = list(ids)
+        while waiting and time.monotonic() < deadline:
+            still = []
+            for n, submission_id in enumerate(waiting):
+                answers = [b.call("GET", f"/api/v1/submissions/{submission_id}").json()
+                           for b in survivors]
+                if any(a["status"] == "pending" for a in answers):
+                    still.append(submission_id)
+                    continue
+                self.assertEqual(answers[0], answers[1], "the survivors disagree")
+                verdicts[submission_id] = answers[0]
+            waiting = still
+            if waiting:
+                time.sleep(0.5)
+        self.assertEqual(waiting, [], f"still pending after {VERDICT_WITHIN} s")
+        return verdicts
+
+    def check_boards(self, board, ids, replays, players, verdicts):
+        """All-time holds each player's best game once: the board counts every game once."""
+        best = {}
+        for n, submission_id in enumerate(ids):
+            verdict = verdicts[submission_id]
+            if verdict["status"] == "accepted":
+                player = players[n % len(players)][0]
+                best[player] = max(best.get(player, -1), verdict["score"])
+        page = board.call("GET", "/api/v1/boards/all-time?offset=0&limit=100").json()
+        self.assertEqual(page["total"], len(best))
+        self.assertEqual(sorted(e["score"] for e in page["entries"]), sorted(best.values()))
+        self.assertEqual([e["rank"] for e in page["entries"]],
+                         sorted(e["rank"] for e in page["entries"]))
+
+    def check_figures(self, survivors, verdicts, answered_before_kill):
+        """The survivors' verdict counters hold what they decided and nothing twice: what they
+        did not decide the victim did, and it can only have decided what it was given before
+        it died."""
+        outcomes = {"accepted": 0, "rejected": 0}
+        for b in survivors:
+            samples = b.metrics()
+            self.assertEqual(samples.get("zumbra_queue_depth"), 0.0)
+            for outcome in outcomes:
+                outcomes[outcome] += samples.get(f'zumbra_submissions_total{{outcome="{outcome}"}}', 0)
+        decided = {o: sum(1 for v in verdicts.values() if v["status"] == o) for o in outcomes}
+        by_victim = sum(decided.values()) - sum(outcomes.values())
+        self.assertGreaterEqual(by_victim, 0, f"{outcomes} counted of {decided}")
+        self.assertLessEqual(by_victim, len(answered_before_kill))
+        for outcome in outcomes:
+            self.assertLessEqual(outcomes[outcome], decided[outcome])
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,98 @@
+#include "board/store/sql.h"
+
+#include <array>
+#include <stdexcept>
+#include <string_view>
+
+namespace zumbra::board {
+namespace {
+
+// {LOCK} marks a row lock PostgreSQL needs between processes; SQLite's writers take the
+// whole database (BEGIN IMMEDIATE) and need none.
+constexpr std::array<std::string_view, kSqlCount> kStatements = {
+    "SELECT version FROM schema_version",
+    "INSERT INTO schema_version (version) VALUES ($1)",
+    "UPDATE schema_version SET version = $1",
+    "INSERT INTO players (name, token_sha256) VALUES ($1, $2) RETURNING id",
+    "SELECT name, token_sha256 FROM players WHERE id = $1",
+    "UPDATE players SET name = $2 WHERE id = $1",
+    "SELECT id FROM players WHERE id = $1{LOCK}",
+    "INSERT INTO submissions (player_id, replay_sha256, received) VALUES ($1, $2, $3) "
+    "ON CONFLICT (replay_sha256) DO NOTHING RETURNING id",
+    "SELECT id, player_id FROM submissions WHERE replay_sha256 = $1",
+    "INSERT INTO replays (submission_id, text) VALUES ($1, $2)",
+    "SELECT player_id, status, score, ticks, reason, daily, received, hidden, hidden_reason "
+    "FROM submissions WHERE id = $1",
+    "SELECT player_id, status, received, score, ticks, daily FROM submissions "
+    "WHERE id = $1{LOCK}",
+    // Pending work nobody holds or whose lease ran out; SKIP LOCKED lets another process's
+    // claim in the same moment take the next rows instead of waiting for these.
+    "UPDATE submissions SET lease_worker = $1, lease_until = $2 WHERE id IN ("
+    "SELECT id FROM submissions WHERE status = 0 AND (lease_until IS NULL OR lease_until <= $3) "
+    "ORDER BY id LIMIT $4{SKIP}) RETURNING id, received",
+    "SELECT text FROM replays WHERE submission_id = $1",
+    "SELECT r.text FROM replays r JOIN submissions s ON s.id = r.submission_id "
+    "WHERE r.submission_id = $1 AND s.hidden = 0",
+    "UPDATE submissions SET status = 1, score = $2, ticks = $3, daily = $4, week = $5, "
+    "lease_worker = NULL, lease_until = NULL WHERE id = $1",
+    "UPDATE submissions SET status = 2, reason = $2, lease_worker = NULL, lease_until = NULL "
+    "WHERE id = $1 AND status = 0 RETURNING id",
+    "UPDATE submissions SET hidden = $2, hidden_reason = $3 WHERE id = $1",
+    "SELECT submission_id, score, received FROM entries WHERE board = $1 AND player_id = $2",
+    "INSERT INTO entries (board, player_id, submission_id, score, ticks, received) "
+    "VALUES ($1, $2, $3, $4, $5, $6)",
+    "UPDATE entries SET submission_id = $3, score = $4, ticks = $5, received = $6 "
+    "WHERE board = $1 AND player_id = $2",
+    "DELETE FROM entries WHERE board = $1 AND player_id = $2",
+    "INSERT INTO board_totals (board, total) VALUES ($1, $2) "
+    "ON CONFLICT (board) DO UPDATE SET total = board_totals.total + excluded.total",
+    "SELECT board, score, received FROM entries WHERE submission_id = $1 ORDER BY board",
+    // The player's best other shown game on one board; ties go to the earlier game.
+    "SELECT id, score, ticks, received FROM submissions WHERE player_id = $1 AND status = 1 "
+    "AND hidden = 0 AND ($2 = 'all-time' OR week = $2 OR ('daily:' || daily) = $2) "
+    "ORDER BY score DESC, received, id LIMIT 1",
+    "SELECT COUNT(*) FROM entries WHERE board = $1 AND (score > $2 OR (score = $2 AND "
+    "(received < $3 OR (received = $3 AND submission_id < $4))))",
+    "SELECT total FROM board_totals WHERE board = $1",
+    "SELECT e.player_id, p.name, e.score, e.ticks, e.received, e.submission_id "
+    "FROM entries e JOIN players p ON p.id = e.player_id WHERE e.board = $1 "
+    "ORDER BY e.score DESC, e.received, e.submission_id LIMIT $2 OFFSET $3",
+    "SELECT s.id, r.text, s.received FROM submissions s JOIN replays r "
+    "ON r.submission_id = s.id WHERE s.status = 1 AND s.id > $1 ORDER BY s.id LIMIT $2",
+    "SELECT status, COUNT(*) FROM submissions GROUP BY status",
+};
+
+void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+}  // namespace
+
+std::int64_t IntOf(const Value& value) {
+  if (const auto* number = std::get_if<std::int64_t>(&value)) return *number;
+  if (std::holds_alternative<std::nullptr_t>(value)) return 0;
+  throw std::runtime_error("the board's store holds text where a number belongs");
+}
+
+std::string TextOf(const Value& value) {
+  if (const auto* text = std::get_if<std::string>(&value)) return *text;
+  if (const auto* bytes = std::get_if<Bytes>(&value)) return bytes->data;
+  if (std::holds_alternative<std::nullptr_t>(value)) return {};
+  throw std::runtime_error("the board's store holds a number where text belongs");
+}
+
+std::string SqlText(Sql which, Dialect dialect) {
+  std::string text(kStatements[static_cast<std::size_t>(which)]);
+  const bool postgres = dialect == Dialect::Postgres;
+  ReplaceAll(text, "{LOCK}", postgres ? " FOR UPDATE" : "");
+  ReplaceAll(text, "{SKIP}", postgres ? " FOR UPDATE SKIP LOCKED" : "");
+  if (!postgres) ReplaceAll(text, "$", "?");
+  return text;
+}
+
+std::string SqlName(Sql which) { return "s" + std::to_string(static_cast<int>(which)); }
+
+}  // namespace zumbra::board

@@ -1,0 +1,349 @@
+#include "board/store/sql_store.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "board/store/board_keys.h"
+
+namespace zumbra::board {
+namespace {
+
+constexpr std::int64_t kPending = 0, kAccepted = 1, kRejected = 2;
+
+// One transaction: rolled back unless committed, so an exception leaves nothing half-done.
+class Transaction {
+ public:
+  Transaction(SqlConnection& connection, bool write) : conn_(connection) { conn_.Begin(write); }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  ~Transaction() {
+    if (!done_) conn_.Rollback();
+  }
+  Rows Run(Sql which, const std::vector<Value>& params = {}) { return conn_.Run(which, params); }
+  void Commit() {
+    conn_.Commit();
+    done_ = true;
+  }
+
+ private:
+  SqlConnection& conn_;
+  bool done_ = false;
+};
+
+// A game as a board row compares it: higher score first, then the earlier game.
+struct Standing {
+  std::int64_t submission_id = 0, player_id = 0;
+  std::int64_t score = 0, ticks = 0, received = 0;
+};
+
+bool Before(const Standing& a, const Standing& b) {
+  if (a.score != b.score) return a.score > b.score;
+  if (a.received != b.received) return a.received < b.received;
+  return a.submission_id < b.submission_id;
+}
+
+std::vector<Value> EntryValues(const std::string& key, const Standing& game) {
+  return {key, game.player_id, game.submission_id, game.score, game.ticks, game.received};
+}
+
+// Puts `game` on the board unless the player's row there is as good already.
+void Place(Transaction& txn, const std::string& key, const Standing& game) {
+  const Rows held = txn.Run(Sql::EntryOf, {key, game.player_id});
+  if (held.empty()) {
+    txn.Run(Sql::InsertEntry, EntryValues(key, game));
+    txn.Run(Sql::AddToTotal, {key, std::int64_t{1}});
+    return;
+  }
+  Standing current = game;
+  current.submission_id = IntOf(held[0][0]);
+  current.score = IntOf(held[0][1]);
+  current.received = IntOf(held[0][2]);
+  if (Before(game, current)) txn.Run(Sql::UpdateEntry, EntryValues(key, game));
+}
+
+// Takes the player's row off the board and puts their best other shown game in its place.
+void Replace(Transaction& txn, const std::string& key, std::int64_t player_id) {
+  txn.Run(Sql::DeleteEntry, {key, player_id});
+  const Rows best = txn.Run(Sql::BestOf, {player_id, key});
+  if (best.empty()) {
+    txn.Run(Sql::AddToTotal, {key, std::int64_t{-1}});
+    return;
+  }
+  const Standing next{IntOf(best[0][0]), player_id, IntOf(best[0][1]), IntOf(best[0][2]),
+                      IntOf(best[0][3])};
+  txn.Run(Sql::InsertEntry, EntryValues(key, next));
+}
+
+std::int64_t RankOf(Transaction& txn, const std::string& key, const Value& score,
+                    const Value& received, std::int64_t submission_id) {
+  return 1 + IntOf(txn.Run(Sql::CountBefore, {key, score, received, submission_id})[0][0]);
+}
+
+BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset, int limit) {
+  BoardPage page;
+  const Rows total = txn.Run(Sql::BoardTotal, {key});
+  if (!total.empty()) page.total = IntOf(total[0][0]);
+  std::int64_t rank = offset;
+  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::int64_t{limit}, offset})) {
+    page.entries.push_back(Entry{++rank, IntOf(row[0]), TextOf(row[1]),
+                                 static_cast<std::int32_t>(IntOf(row[2])),
+                                 static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]),
+                                 IntOf(row[5])});
+  }
+  return page;
+}
+
+class SqlStore final : public Store {
+ public:
+  explicit SqlStore(std::vector<std::unique_ptr<SqlConnection>> connections)
+      : pool_(std::move(connections)) {}
+
+  std::int64_t AddPlayer(const std::string& name, const std::string& token_sha256) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const std::int64_t id = IntOf(txn.Run(Sql::AddPlayer, {name, token_sha256})[0][0]);
+    txn.Commit();
+    return id;
+  }
+
+  std::optional<Player> FindPlayer(std::int64_t id) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const Rows rows = txn.Run(Sql::FindPlayer, {id});
+    txn.Commit();
+    if (rows.empty()) return std::nullopt;
+    return Player{id, TextOf(rows[0][0]), TextOf(rows[0][1])};
+  }
+
+  void RenamePlayer(std::int64_t id, const std::string& name) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    txn.Run(Sql::RenamePlayer, {id, name});
+    txn.Commit();
+  }
+
+  SubmitResult AddSubmission(std::int64_t player_id, const std::string& replay_sha256,
+                             const std::string& replay, std::int64_t received) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const Rows added = txn.Run(Sql::AddSubmission, {player_id, replay_sha256, received});
+    if (added.empty()) {
+      // The same text is there already: the conflict waited for its transaction to end.
+      const Row earlier = txn.Run(Sql::SubmissionBySha, {replay_sha256}).at(0);
+      txn.Commit();
+      if (IntOf(earlier[1]) != player_id) return {SubmitOutcome::OtherPlayers, 0};
+      return {SubmitOutcome::SameAsBefore, IntOf(earlier[0])};
+    }
+    const std::int64_t id = IntOf(added[0][0]);
+    txn.Run(Sql::AddReplay, {id, Bytes{replay}});
+    txn.Commit();
+    return {SubmitOutcome::Added, id};
+  }
+
+  std::optional<Submission> FindSubmission(std::int64_t id) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const Rows rows = txn.Run(Sql::FindSubmission, {id});
+    txn.Commit();
+    if (rows.empty()) return std::nullopt;
+    const Row& row = rows[0];
+    const std::int64_t status = IntOf(row[1]);
+    return Submission{id, IntOf(row[0]),
+                      status == kAccepted   ? SubmissionStatus::Accepted
+                      : status == kRejected ? SubmissionStatus::Rejected
+                                            : SubmissionStatus::Pending,
+                      static_cast<std::int32_t>(IntOf(row[2])),
+                      static_cast<std::int32_t>(IntOf(row[3])), TextOf(row[4]), TextOf(row[5]),
+                      IntOf(row[6]), IntOf(row[7]) != 0, TextOf(row[8])};
+  }
+
+  std::vector<Work> ClaimPending(const std::string& worker, int count, std::int64_t now,
+                                 int lease_seconds) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    std::vector<Work> work;
+    for (const Row& row : txn.Run(Sql::Claim, {worker, now + lease_seconds, now,
+                                               std::int64_t{count}})) {
+      const std::int64_t id = IntOf(row[0]);
+      work.push_back(Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
+    }
+    txn.Commit();
+    std::sort(work.begin(), work.end(),
+              [](const Work& a, const Work& b) { return a.submission_id < b.submission_id; });
+    return work;
+  }
+
+  bool Accept(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
+              const std::string& daily) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const Rows rows = txn.Run(Sql::SubmissionForVerdict, {submission_id});
+    if (rows.empty() || IntOf(rows[0][1]) != kPending) return false;
+    const Standing game{submission_id, IntOf(rows[0][0]), score, ticks, IntOf(rows[0][2])};
+    const std::vector<std::string> keys = BoardKeys(game.received, daily);
+    txn.Run(Sql::LockPlayer, {game.player_id});
+    txn.Run(Sql::SetAccepted, {submission_id, game.score, game.ticks, daily, keys[1]});
+    for (const std::string& key : keys) Place(txn, key, game);
+    txn.Commit();
+    return true;
+  }
+
+  bool Reject(std::int64_t submission_id, const std::string& reason) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const bool rejected = !txn.Run(Sql::Reject, {submission_id, reason}).empty();
+    txn.Commit();
+    return rejected;
+  }
+
+  std::vector<std::pair<std::string, std::int64_t>> Ranks(std::int64_t submission_id) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    std::vector<std::pair<std::string, std::int64_t>> ranks;
+    for (const Row& row : txn.Run(Sql::EntriesOf, {submission_id})) {
+      const std::string key = TextOf(row[0]);
+      ranks.emplace_back(key, RankOf(txn, key, row[1], row[2], submission_id));
+    }
+    txn.Commit();
+    return ranks;
+  }
+
+  BoardPage ReadBoard(const std::string& key, std::int64_t offset, int limit) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    BoardPage page = ReadPage(txn, key, std::max<std::int64_t>(offset, 0), std::max(limit, 0));
+    txn.Commit();
+    return page;
+  }
+
+  BoardPage ReadAround(const std::string& key, std::int64_t player_id, int around) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const Rows held = txn.Run(Sql::EntryOf, {key, player_id});
+    BoardPage page;
+    if (!held.empty()) {
+      around = std::max(around, 0);
+      const std::int64_t rank = RankOf(txn, key, held[0][1], held[0][2], IntOf(held[0][0]));
+      const std::int64_t first = std::max<std::int64_t>(rank - 1 - around, 0);
+      page = ReadPage(txn, key, first, static_cast<int>(rank - 1 - first) + 1 + around);
+    }
+    txn.Commit();
+    return page;
+  }
+
+  std::optional<std::string> ReadReplay(std::int64_t submission_id) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const Rows rows = txn.Run(Sql::ShownReplay, {submission_id});
+    txn.Commit();
+    if (rows.empty()) return std::nullopt;
+    return TextOf(rows[0][0]);
+  }
+
+  bool Hide(std::int64_t submission_id, const std::string& reason) override {
+    return SetHidden(submission_id, true, reason);
+  }
+  bool Unhide(std::int64_t submission_id) override { return SetHidden(submission_id, false, ""); }
+
+  std::vector<Work> AcceptedAfter(std::int64_t after, int count) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    std::vector<Work> work;
+    for (const Row& row : txn.Run(Sql::AcceptedAfter, {after, std::int64_t{count}})) {
+      work.push_back(Work{IntOf(row[0]), TextOf(row[1]), IntOf(row[2])});
+    }
+    txn.Commit();
+    return work;
+  }
+
+  Counts CountSubmissions() override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    Counts counts;
+    for (const Row& row : txn.Run(Sql::CountByStatus)) {
+      const std::int64_t status = IntOf(row[0]), count = IntOf(row[1]);
+      (status == kAccepted ? counts.accepted
+       : status == kRejected ? counts.rejected
+                             : counts.pending) += count;
+    }
+    txn.Commit();
+    return counts;
+  }
+
+ private:
+  // Hiding takes the game off every board it stands on, each time putting the player's next
+  // best in its place; showing it again places it as Accept did.
+  bool SetHidden(std::int64_t submission_id, bool hidden, const std::string& reason) {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const Rows rows = txn.Run(Sql::SubmissionForVerdict, {submission_id});
+    if (rows.empty() || IntOf(rows[0][1]) != kAccepted) return false;
+    const Row& row = rows[0];
+    const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]),
+                        IntOf(row[2])};
+    txn.Run(Sql::LockPlayer, {game.player_id});
+    txn.Run(Sql::SetHidden, {submission_id, std::int64_t{hidden}, reason});
+    if (hidden) {
+      for (const Row& entry : txn.Run(Sql::EntriesOf, {submission_id})) {
+        Replace(txn, TextOf(entry[0]), game.player_id);
+      }
+    } else {
+      for (const std::string& key : BoardKeys(game.received, TextOf(row[5]))) {
+        Place(txn, key, game);
+      }
+    }
+    txn.Commit();
+    return true;
+  }
+
+  ConnectionPool pool_;
+};
+
+}  // namespace
+
+ConnectionPool::ConnectionPool(std::vector<std::unique_ptr<SqlConnection>> connections)
+    : all_(std::move(connections)) {
+  for (const auto& connection : all_) free_.push_back(connection.get());
+}
+
+ConnectionPool::Lease ConnectionPool::Take() {
+  std::unique_lock lock(mutex_);
+  freed_.wait(lock, [this] { return !free_.empty(); });
+  SqlConnection* connection = free_.back();
+  free_.pop_back();
+  return Lease(*this, *connection);
+}
+
+void ConnectionPool::Give(SqlConnection& connection) {
+  {
+    const std::lock_guard lock(mutex_);
+    free_.push_back(&connection);
+  }
+  freed_.notify_one();
+}
+
+void Migrate(SqlConnection& connection) {
+  Transaction txn(connection, true);
+  connection.LockSchema();
+  connection.Execute("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)");
+  const Rows rows = txn.Run(Sql::SchemaVersion);
+  const std::int64_t known = static_cast<std::int64_t>(connection.Migrations().size());
+  const std::int64_t version = rows.empty() ? 0 : IntOf(rows[0][0]);
+  if (version > known) {
+    throw std::runtime_error("the board's database has schema version " +
+                             std::to_string(version) + ", newer than this program's " +
+                             std::to_string(known));
+  }
+  for (std::int64_t next = version; next < known; ++next) {
+    connection.Execute(connection.Migrations()[static_cast<std::size_t>(next)]);
+  }
+  txn.Run(rows.empty() ? Sql::InsertSchemaVersion : Sql::SetSchemaVersion, {known});
+  txn.Commit();
+}
+
+std::unique_ptr<Store> MakeSqlStore(std::vector<std::unique_ptr<SqlConnection>> connections) {
+  return std::make_unique<SqlStore>(std::move(connections));
+}
+
+}  // namespace zumbra::board

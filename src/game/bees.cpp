@@ -13,7 +13,6 @@ constexpr std::int16_t kFleeStep = -8;
 constexpr std::int16_t kDiveStep = 8;
 constexpr std::int16_t kReenterY = -120;
 constexpr std::int16_t kStingerLife = 20;
-constexpr std::int16_t kStingerStep = 16;
 constexpr std::int16_t kStingerCooldown = 5;
 
 // Where each kind's frame is drawn from the bee's position, and its frame height.

@@ -11,7 +11,6 @@ namespace zumbra::game {
 
 namespace {
 constexpr std::int16_t kShotLife = 18;
-constexpr std::int16_t kShotStep = -20;
 constexpr std::int16_t kFireCooldown = 5;
 constexpr std::int16_t kRespawnDelay = 16;
 constexpr std::int16_t kMaxCans = 5;

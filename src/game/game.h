@@ -33,6 +33,11 @@ class Game {
 
   World world;
 
+  // Off, the game neither draws nor presents: the world, the generator and every host call
+  // but the repaints go exactly as drawn, only faster, for a judge that needs no picture.
+  // The sprites and the back buffer are then never touched.
+  void SetDrawing(bool drawing) { drawing_ = drawing; }
+
   // The world side of the main window's first activation: timer off, imgWork sized to the
   // playfield, the playfield cleared, the score table filled, the can placed and drawn.
   void Activate();
@@ -92,6 +97,7 @@ class Game {
   DamageList work_damage_;   // painted into imgWork since it was last black
   DamageList shown_damage_;  // painted into the frame imgSpace shows
   std::array<PlayfieldRect, 2 * DamageList::kCapacity> changed_{};  // handed to the host
+  bool drawing_ = true;
 };
 
 }  // namespace zumbra::game

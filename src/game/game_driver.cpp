@@ -60,13 +60,16 @@ void GameDriver::Pause() {
   if (!Watching()) Record(ReplayVerb::Pause);
 }
 
-void GameDriver::NewGame() {
+void GameDriver::NewGame(std::string_view daily) {
   FinishRecording();
   verdict_ = {};
   tick_ = 0;
+  // What New Game starts from, so that a judge can run it again.
+  const ReplayRecorder::Origin origin{daily, random_.State(), CarriedFrom(game_.world)};
   game_.NewGame();
   if (recorder_ != nullptr) {
-    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), random_.State(), game_.world);
+    recorder_->Start(game_.PlayfieldWidth(), game_.PlayfieldHeight(), origin, random_.State(),
+                     game_.world);
   }
 }
 

@@ -4,6 +4,7 @@
 // preceded while a game is being recorded, and plays a replay back in place of the player.
 
 #include <cstdint>
+#include <string_view>
 
 #include "game/game.h"
 #include "game/game_host.h"
@@ -43,8 +44,9 @@ class GameDriver {
   std::int16_t MouseMove(std::int16_t x);
   void MouseDown();
   void Pause();
-  // Ends any recording or watching, then starts a game of the player's own.
-  void NewGame();
+  // Ends any recording or watching, then starts a game of the player's own; or of the daily
+  // swarm of `daily` (YYYY-MM-DD) when the caller has set the generator to that day's state.
+  void NewGame(std::string_view daily = {});
   // One period of the game timer.
   void Tick();
   // Tick for the window and the page: also raises Exception, with the text the player sees,

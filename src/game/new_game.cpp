@@ -9,7 +9,6 @@
 namespace zumbra::game {
 
 namespace {
-constexpr std::int16_t kBeeScores[kBeeKinds] = {10, 20, 40, 80, 160, 320};
 constexpr gfx::ColorRef kBlack = 0x00000000;
 }  // namespace
 
@@ -26,15 +25,17 @@ std::int16_t Game::PlayfieldHeight() const {
 
 void Game::Activate() {
   host_.SetTimerEnabled(false);
-  // The back buffer takes the playfield's size before anything draws into it.
-  imgWork_.SetSize(imgSpace_.Width(), imgSpace_.Height());
-  imgSpace_.FillRect(0, 0, imgSpace_.Width(), imgSpace_.Height(), kBlack);
   for (int k = 0; k < kBeeKinds; ++k) world.BeeScoreTable[k] = kBeeScores[k];
   world.CanX = static_cast<std::int16_t>(PlayfieldWidth() / 2);
   world.CanY = Add16(PlayfieldHeight(), -35);
-  sprites_.CAN->Draw(Add16(world.CanX, -20), Add16(world.CanY, -30), 0, 60, imgSpace_);
-  const PlayfieldRect whole = {0, 0, PlayfieldWidth(), PlayfieldHeight()};
-  host_.PlayfieldChanged({&whole, 1});
+  if (drawing_) {
+    // The back buffer takes the playfield's size before anything draws into it.
+    imgWork_.SetSize(imgSpace_.Width(), imgSpace_.Height());
+    imgSpace_.FillRect(0, 0, imgSpace_.Width(), imgSpace_.Height(), kBlack);
+    sprites_.CAN->Draw(Add16(world.CanX, -20), Add16(world.CanY, -30), 0, 60, imgSpace_);
+    const PlayfieldRect whole = {0, 0, PlayfieldWidth(), PlayfieldHeight()};
+    host_.PlayfieldChanged({&whole, 1});
+  }
   // The back buffer is new and the playfield was painted directly: nothing is known of either.
   work_damage_.MarkWhole();
   shown_damage_.MarkWhole();

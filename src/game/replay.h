@@ -8,15 +8,21 @@
 #include <istream>
 #include <ostream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "game/carried_fields.h"
 #include "game/random.h"
 #include "game/world.h"
 
 namespace zumbra::game {
 
 inline constexpr char kReplayFormat[] = "zumbra-replay";
-inline constexpr int kReplayVersion = 1;
+// Version 2 adds what came before New Game (the generator, the carried fields, a daily
+// swarm's date), so that a judge can rebuild the start; version 1 files still play.
+inline constexpr int kReplayVersion = 2;
+inline constexpr int kOldestReplayVersion = 1;
 inline constexpr std::int32_t kCheckEvery = 100;
 
 // What a replay may hold, whoever made it: ticks as far as zumbra-sim --ticks goes, as many
@@ -43,7 +49,13 @@ struct ReplayCheck {
 };
 
 struct Replay {
+  int version = kReplayVersion;
   std::int16_t width = 0, height = 0;  // the playfield
+  // Version 2 only: the date of the daily swarm the game is of (YYYY-MM-DD, or empty), and
+  // the generator and the carried fields right before NewGame.
+  std::string daily;
+  RandomState before_random;
+  CarriedFields carried;
   RandomState random;                  // right after NewGame
   World start;                         // right after NewGame
   std::vector<ReplayEvent> events;
@@ -58,6 +70,9 @@ class ReplayError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// A day as a replay names its daily swarm: YYYY-MM-DD, a real date.
+bool IsReplayDate(std::string_view text);
 
 void WriteReplay(const Replay& replay, std::ostream& out);
 // Reads a whole replay, or raises ReplayError at the first line that is wrong, never holding

@@ -44,30 +44,6 @@ bool IsGameKey(std::int64_t code) {
 constexpr std::uint64_t kShortestInputLine = 8;
 constexpr std::uint64_t kShortestCheckLine = 25;
 
-void ReadHeader(ReplayLines& lines, Replay& replay) {
-  const std::string header = std::string(kReplayFormat) + " " + std::to_string(kReplayVersion);
-  if (!lines.First()) lines.Current().Refuse("the file ends before its first line");
-  Line line = lines.Current();
-  if (line.Word(0) != kReplayFormat || line.Size() != 2) {
-    line.Refuse("not a replay file (expected \"" + header + "\")");
-  }
-  if (line.Word(1) != std::to_string(kReplayVersion)) {
-    line.Refuse("unknown replay version " + Quoted(line.Word(1)) + " (this program plays " +
-                std::to_string(kReplayVersion) + ")");
-  }
-  line = lines.Required("the playfield line");
-  if (line.Word(0) != "playfield" || line.Size() != 3) line.Refuse("expected \"playfield W H\"");
-  replay.width = static_cast<std::int16_t>(line.Integer(1, 41, 4096, "the playfield width"));
-  replay.height = static_cast<std::int16_t>(line.Integer(2, 100, 4096, "the playfield height"));
-  line = lines.Required("the random line");
-  if (line.Word(0) != "random" || line.Size() != 3) {
-    line.Refuse("expected \"random STATE INCREMENT\"");
-  }
-  replay.random.state = line.Hex(1, "the random state");
-  replay.random.increment = line.Hex(2, "the random increment");
-  if ((replay.random.increment & 1u) == 0) line.Refuse("the random increment must be odd");
-}
-
 template <typename T>
 T FieldValue(const Line& line, std::size_t i, const std::string& name) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -78,11 +54,11 @@ T FieldValue(const Line& line, std::size_t i, const std::string& name) {
   }
 }
 
-// One world line: the field's name in its place and its values at the field's width.
+// One world or carry line: the field's name in its place and its values at the field's width.
 template <typename Field>
-void ReadField(const Line& line, const char* name, Field& field) {
-  if (line.Word(0) != "world" || line.Word(1) != name) {
-    line.Refuse(std::string("expected \"world ") + name + " ...\"");
+void ReadField(const Line& line, const char* word, const char* name, Field& field) {
+  if (line.Word(0) != word || line.Word(1) != name) {
+    line.Refuse(std::string("expected \"") + word + " " + name + " ...\"");
   }
   if constexpr (std::is_array_v<Field>) {
     constexpr std::size_t count = std::extent_v<Field>;
@@ -98,6 +74,69 @@ void ReadField(const Line& line, const char* name, Field& field) {
   }
 }
 
+
+RandomState ReadRandom(const Line& line, const char* word) {
+  if (line.Word(0) != word || line.Size() != 3) {
+    line.Refuse(std::string("expected \"") + word + " STATE INCREMENT\"");
+  }
+  const std::string what = std::string("the ") + word;
+  RandomState random{line.Hex(1, what + " state"), line.Hex(2, what + " increment")};
+  if ((random.increment & 1u) == 0) line.Refuse(what + " increment must be odd");
+  return random;
+}
+
+// What came before New Game: the daily line if any, the generator, the carried fields, each
+// held to what a program can have left.
+void ReadOrigin(ReplayLines& lines, Replay& replay) {
+  Line line = lines.Required("the before-random line");
+  if (line.Word(0) == "daily") {
+    if (line.Size() != 2 || !IsReplayDate(line.Word(1))) line.Refuse("expected \"daily YYYY-MM-DD\"");
+    replay.daily = std::string(line.Word(1));
+    line = lines.Required("the before-random line");
+  }
+  replay.before_random = ReadRandom(line, "before-random");
+  std::vector<int> field_lines;
+  VisitCarriedFields(replay.carried, [&](const char* name, auto& field) {
+    const Line carry = lines.Required(std::string("carry ") + name);
+    ReadField(carry, "carry", name, field);
+    field_lines.push_back(carry.Number());
+  });
+  if (const auto fault = FindCarriedFault(replay.carried)) {
+    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " +
+                      fault->where + ": " + fault->why);
+  }
+}
+
+std::string VersionWord(int version) {
+  return std::string(kReplayFormat) + " " + std::to_string(version);
+}
+
+void ReadVersion(ReplayLines& lines, Replay& replay) {
+  if (!lines.First()) lines.Current().Refuse("the file ends before its first line");
+  const Line line = lines.Current();
+  if (line.Word(0) != kReplayFormat || line.Size() != 2) {
+    line.Refuse("not a replay file (expected \"" + VersionWord(kReplayVersion) + "\")");
+  }
+  for (int v = kOldestReplayVersion; v <= kReplayVersion; ++v) {
+    if (line.Word(1) == std::to_string(v)) replay.version = v;
+  }
+  if (line.Word(1) != std::to_string(replay.version)) {
+    line.Refuse("unknown replay version " + Quoted(line.Word(1)) + " (this program plays " +
+                std::to_string(kOldestReplayVersion) + " and " + std::to_string(kReplayVersion) +
+                ")");
+  }
+}
+
+void ReadHeader(ReplayLines& lines, Replay& replay) {
+  ReadVersion(lines, replay);
+  Line line = lines.Required("the playfield line");
+  if (line.Word(0) != "playfield" || line.Size() != 3) line.Refuse("expected \"playfield W H\"");
+  replay.width = static_cast<std::int16_t>(line.Integer(1, 41, 4096, "the playfield width"));
+  replay.height = static_cast<std::int16_t>(line.Integer(2, 100, 4096, "the playfield height"));
+  if (replay.version >= 2) ReadOrigin(lines, replay);
+  replay.random = ReadRandom(lines.Required("the random line"), "random");
+}
+
 // Each field's line, then the world as a whole against what the rules can reach, its fault
 // named at the line of the field.
 void ReadWorld(ReplayLines& lines, World& world) {
@@ -105,7 +144,7 @@ void ReadWorld(ReplayLines& lines, World& world) {
   int running_line = 0;
   VisitWorldFields(world, [&](const char* name, auto& field) {
     const Line line = lines.Required(std::string("world ") + name);
-    ReadField(line, name, field);
+    ReadField(line, "world", name, field);
     field_lines.push_back(line.Number());
     if (std::string_view(name) == "GameRunning") running_line = line.Number();
   });
@@ -194,6 +233,23 @@ void Reserve(Replay& replay, std::uint64_t size_hint) {
 }
 
 }  // namespace
+
+bool IsReplayDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (const std::size_t i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+    if (text[i] < '0' || text[i] > '9') return false;
+  }
+  const auto number = [&](std::size_t at, std::size_t n) {
+    int value = 0;
+    for (std::size_t i = at; i < at + n; ++i) value = value * 10 + (text[i] - '0');
+    return value;
+  };
+  const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  constexpr int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1 || day > kDays[month - 1]) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month != 2 || day < 29 || leap;
+}
 
 Replay ReadReplay(std::istream& in, std::uint64_t size_hint) {
   Replay replay;

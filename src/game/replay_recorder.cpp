@@ -10,10 +10,14 @@ ReplayRecorder::ReplayRecorder(std::size_t max_events, std::size_t max_checks)
   replay_.checks.reserve(max_checks_);
 }
 
-void ReplayRecorder::Start(std::int16_t width, std::int16_t height, const RandomState& random,
-                           const World& start) {
+void ReplayRecorder::Start(std::int16_t width, std::int16_t height, const Origin& origin,
+                           const RandomState& random, const World& start) {
+  replay_.version = kReplayVersion;
   replay_.width = width;
   replay_.height = height;
+  replay_.daily = origin.daily;
+  replay_.before_random = origin.before_random;
+  replay_.carried = origin.carried;
   replay_.random = random;
   replay_.start = start;
   replay_.events.clear();  // keeps the reserved capacity

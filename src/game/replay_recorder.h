@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "game/replay.h"
 
@@ -19,9 +20,16 @@ class ReplayRecorder {
   explicit ReplayRecorder(std::size_t max_events = kDefaultMaxEvents,
                           std::size_t max_checks = kDefaultMaxChecks);
 
-  // Starts a new recording from the world and generator right after NewGame.
-  void Start(std::int16_t width, std::int16_t height, const RandomState& random,
-             const World& start);
+  // What came before NewGame, taken before it runs: the generator, the carried fields and the
+  // daily swarm's date (empty for a game of the player's own).
+  struct Origin {
+    std::string_view daily;
+    RandomState before_random;
+    CarriedFields carried;
+  };
+  // Starts a new recording from its origin and the world and generator right after NewGame.
+  void Start(std::int16_t width, std::int16_t height, const Origin& origin,
+             const RandomState& random, const World& start);
   // A move right after another move of the same tick replaces it: only the last can matter.
   void Input(std::int32_t tick, ReplayVerb verb, std::int32_t arg);
   void Check(std::int32_t tick, const World& world);

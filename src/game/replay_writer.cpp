@@ -1,5 +1,5 @@
-// The .zrp text: header, the starting world by name, then input and check lines in tick
-// order, then the end line.
+// The .zrp text: header, what came before New Game (version 2), the starting world by name,
+// then input and check lines in tick order, then the end line.
 
 #include <cinttypes>
 #include <cstdio>
@@ -33,22 +33,39 @@ void WriteHex(std::ostream& out, std::uint64_t value) {
   out << text;
 }
 
-void WriteStart(const Replay& replay, std::ostream& out) {
-  out << kReplayFormat << ' ' << kReplayVersion << '\n';
-  out << "playfield " << replay.width << ' ' << replay.height << '\n';
-  out << "random ";
-  WriteHex(out, replay.random.state);
+void WriteRandom(std::ostream& out, const char* word, const RandomState& random) {
+  out << word << ' ';
+  WriteHex(out, random.state);
   out << ' ';
-  WriteHex(out, replay.random.increment);
+  WriteHex(out, random.increment);
   out << '\n';
+}
+
+// "world Score 0", "carry SprayDY 0 -20 ...": a field's name and its values.
+template <typename Field>
+void WriteField(std::ostream& out, const char* word, const char* name, const Field& field) {
+  out << word << ' ' << name;
+  if constexpr (std::is_array_v<Field>) {
+    for (const auto value : field) out << ' ' << static_cast<int>(value);
+  } else {
+    out << ' ' << static_cast<std::int32_t>(field);
+  }
+  out << '\n';
+}
+
+void WriteStart(const Replay& replay, std::ostream& out) {
+  out << kReplayFormat << ' ' << replay.version << '\n';
+  out << "playfield " << replay.width << ' ' << replay.height << '\n';
+  if (replay.version >= 2) {
+    if (!replay.daily.empty()) out << "daily " << replay.daily << '\n';
+    WriteRandom(out, "before-random", replay.before_random);
+    VisitCarriedFields(replay.carried, [&out](const char* name, const auto& field) {
+      WriteField(out, "carry", name, field);
+    });
+  }
+  WriteRandom(out, "random", replay.random);
   VisitWorldFields(replay.start, [&out](const char* name, const auto& field) {
-    out << "world " << name;
-    if constexpr (std::is_array_v<std::remove_reference_t<decltype(field)>>) {
-      for (const auto value : field) out << ' ' << static_cast<int>(value);
-    } else {
-      out << ' ' << static_cast<std::int32_t>(field);
-    }
-    out << '\n';
+    WriteField(out, "world", name, field);
   });
 }
 

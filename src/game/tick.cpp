@@ -13,7 +13,7 @@ namespace zumbra::game {
 
 void Game::Timer1Timer() {
   World& w = world;
-  ClearWork();
+  if (drawing_) ClearWork();
   if (w.RespawnDelay == 0) MoveCan();
   if (w.FireRequested && w.FireCooldown == 0 && w.RespawnDelay == 0) FireSpray();
   if (w.RespawnDelay > 0) --w.RespawnDelay;
@@ -24,7 +24,7 @@ void Game::Timer1Timer() {
   UpdateBees();
   UpdateEffects();
   ShowScore();
-  PresentWork();
+  if (drawing_) PresentWork();
   // Requests act on the next tick only; they are never queued.
   w.CanDX = 0;
   w.FireRequested = false;
@@ -46,6 +46,7 @@ void Game::ClearWork() {
 
 void Game::DrawWork(const gfx::TSprite& sprite, std::int16_t x, std::int16_t y, std::int16_t frame,
                     std::int16_t frame_height) {
+  if (!drawing_) return;
   sprite.Draw(x, y, frame, frame_height, imgWork_);
   work_damage_.Add(x, y, sprite.Bitmap()->Width(), frame_height, imgWork_.Width(),
                    imgWork_.Height());

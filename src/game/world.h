@@ -14,6 +14,11 @@ inline constexpr int kBeeKinds = 6;
 inline constexpr std::int16_t OffField = -200;   // where idle objects are parked
 inline constexpr std::int16_t kIdleBelow = -50;  // an x below this counts as parked
 
+// Rules that a world from outside is held to as well as played by.
+inline constexpr std::int16_t kBeeScores[kBeeKinds] = {10, 20, 40, 80, 160, 320};
+inline constexpr std::int16_t kShotStep = -20;     // a spray shot's rise each tick
+inline constexpr std::int16_t kStingerStep = 16;   // a stinger's fall each tick
+
 struct World {
   std::int32_t Score = 0;
   std::int16_t CansLeft = 0;

@@ -309,7 +309,7 @@ class ReplayWindowTest : public QObject {
       QFAIL("the damaged file was accepted");
     } catch (const zumbra::game::ReplayError& error) {
       QCOMPARE(QString(error.what()),
-               QString("bad.zrp: line 1: unknown replay version \"7\" (this program plays 1)"));
+               QString("bad.zrp: line 1: unknown replay version \"7\" (this program plays 1 and 2)"));
     }
     QVERIFY(!windows.space_frm->Driver().Watching());
     QCOMPARE(zumbra::game::WorldCheck(windows.world()), before);

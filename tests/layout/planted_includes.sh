@@ -22,6 +22,17 @@ cases=(
   'fail src/web/api/planted.cpp #include <xcb/xcb.h>'
   'fail src/web/api/planted.cpp #include <QString>'
   'fail tools/artc/planted.cpp #include <SDL.h>'
+  'fail src/verify/planted.cpp #include <QString>'
+  'fail src/verify/planted.cpp #include <httplib.h>'
+  'fail src/verify/planted.h #include <sqlite3.h>'
+  'fail src/game/planted.cpp #include <pqxx/pqxx>'
+  'fail src/files/planted.cpp #include <openssl/evp.h>'
+  'fail src/support/planted.cpp #include <sys/socket.h>'
+  'fail src/game/planted.cpp #include "board/store/store.h"'
+  'fail src/verify/planted.cpp #include "board/server/daily.h"'
+  'fail src/board/server/planted.cpp #include <QWidget>'
+  'fail src/board/store/planted.cpp #include "desktop/window/space_form.h"'
+  'fail src/board/planted.cpp #include <SDL2/SDL_mixer.h>'
   'pass src/desktop/x11/planted.cpp #include <xcb/xfixes.h>'
   'pass src/desktop/window/planted.cpp #include <QWidget>'
   'pass src/sound/planted.cpp #include <SDL2/SDL_mixer.h>'
@@ -29,6 +40,13 @@ cases=(
   'pass src/game/planted.cpp #include "gfx/surface.h"'
   'pass src/scores/planted.cpp #include <vector>'
   'pass tests/desktop/planted.cpp #include <xcb/xcb.h>'
+  'pass src/verify/planted.cpp #include "game/random.h"'
+  'pass src/board/server/planted.cpp #include <httplib.h>'
+  'pass src/board/server/planted.cpp #include <openssl/hmac.h>'
+  'pass src/board/store/planted.cpp #include <pqxx/pqxx>'
+  'pass src/board/store/planted.cpp #include <sqlite3.h>'
+  'pass src/board/server/planted.cpp #include "verify/verify.h"'
+  'pass src/board/planted.cpp #include "board/store/store.h"'
 )
 
 failures=0
@@ -36,7 +54,7 @@ for entry in "${cases[@]}"; do
   read -r expected file line <<<"$entry"
   tree="$work/tree"
   rm -rf "$tree"
-  mkdir -p "$tree"/src/{game,gfx,support,scores,files} "$tree/$(dirname "$file")"
+  mkdir -p "$tree"/src/{game,gfx,support,scores,files,verify} "$tree/$(dirname "$file")"
   echo "$line" >"$tree/$file"
   if "$checker" "$tree" >"$work/out" 2>&1; then outcome=pass; else outcome=fail; fi
   if [ "$outcome" != "$expected" ]; then

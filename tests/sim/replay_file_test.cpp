@@ -112,7 +112,8 @@ TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
   const std::string text = Text(RecordGame(31, 400));
   std::istringstream in(text);
   EXPECT_EQ(Text(game::ReadReplay(in)), text);
-  EXPECT_EQ(text.rfind("zumbra-replay 1\nplayfield 569 385\nrandom ", 0), 0u);
+  EXPECT_EQ(text.rfind("zumbra-replay 2\nplayfield 569 385\nbefore-random ", 0), 0u);
+  EXPECT_NE(text.find("\ncarry BeeScoreTable 10 20 40 80 160 320\ncarry SprayFrame "), std::string::npos);
   // One move per tick survives: the first of each pair was folded into the second.
   EXPECT_NE(text.find("\n1 move 87\n1 keyup\n2 move 124\n"), std::string::npos);
   EXPECT_EQ(text.find("\n1 move 113\n"), std::string::npos);
@@ -177,8 +178,10 @@ TEST_F(ReplayCli, AWrongEndLineIsADivergenceAtTheFinalTick) {
   EXPECT_NE(res.err.find("at tick 150"), std::string::npos) << res.err;
 }
 
-// The world lines fill lines 4 to 38 (CanX on 6, BeeX on 18); the input starts on line 39.
-constexpr int kFirstBodyLine = 39;
+// What came before New Game fills lines 3 to 8 (before-random, then the carried fields with
+// BeeScoreTable on 5), random is line 9, the world lines fill 10 to 44 (CanX on 12, BeeX on
+// 24); the input starts on line 45.
+constexpr int kFirstBodyLine = 45;
 using Lines_ = std::vector<std::string>;
 
 int Replace(Lines_& l, int line, const std::string& text) {
@@ -210,20 +213,38 @@ const Damage kDamages[] = {
      },
      "ends before"},
     {"bad_header", [](auto& l) { return Replace(l, 1, "zumbra-scores 1"); }, "not a replay file"},
-    {"unknown_version", [](auto& l) { return Replace(l, 1, "zumbra-replay 2"); },
+    {"unknown_version", [](auto& l) { return Replace(l, 1, "zumbra-replay 3"); },
      "unknown replay version"},
     {"playfield_too_small", [](auto& l) { return Replace(l, 2, "playfield 10 385"); },
      "playfield width"},
-    {"even_increment", [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
+    {"even_increment", [](auto& l) { return Replace(l, 9, l[8].substr(0, l[8].size() - 1) + "2"); },
      "odd"},
+    {"even_increment_before", [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
+     "before-random increment must be odd"},
+    {"a_daily_of_no_day", [](auto& l) { return Replace(l, 3, "daily 2026-02-29"); },
+     "expected \"daily YYYY-MM-DD\""},
+    {"carry_missing",
+     [](auto& l) {
+       l.erase(l.begin() + 3);
+       return 4;
+     },
+     "carry StingerCooldown"},
+    {"a_score_table_the_rules_never_fill",
+     [](auto& l) { return Replace(l, 5, "carry BeeScoreTable 10 20 40 80 160 9999"); },
+     "BeeScoreTable[5]: 9999"},
+    {"a_cool_down_no_sting_leaves", [](auto& l) { return Replace(l, 4, "carry StingerCooldown 6"); },
+     "StingerCooldown: 6 is outside 0..5"},
+    {"a_spray_step_no_shot_sets",
+     [](auto& l) { return Replace(l, 7, "carry SprayDY 0 -20 0 0 0 0 0 0 0 7 0"); },
+     "SprayDY[9]: 7 is none of 0, -20"},
     {"world_field_missing",
      [](auto& l) {
-       l.erase(l.begin() + 5);
-       return 6;
+       l.erase(l.begin() + 11);
+       return 12;
      },
      "world CanX"},
-    {"value_out_of_range", [](auto& l) { return Replace(l, 6, "world CanX 40000"); }, "CanX"},
-    {"short_table", [](auto& l) { return Replace(l, 18, "world BeeX 1 2 3"); }, "61 values"},
+    {"value_out_of_range", [](auto& l) { return Replace(l, 12, "world CanX 40000"); }, "CanX"},
+    {"short_table", [](auto& l) { return Replace(l, 24, "world BeeX 1 2 3"); }, "61 values"},
     {"unknown_event", [](auto& l) { return Replace(l, kFirstBodyLine + 1, "2 fly"); },
      "unknown event"},
     {"missing_argument", [](auto& l) { return Replace(l, kFirstBodyLine + 1, "2 move"); },

@@ -11,6 +11,7 @@
 
 #include "art_export.h"
 #include "bench_run.h"
+#include "game/replay.h"
 #include "gfx/bitmap_resource.h"
 #include "png_writer.h"
 #include "replay_run.h"
@@ -24,10 +25,14 @@ using zumbra::sim::RunOptions;
 constexpr const char* kUsage =
     "usage: zumbra-sim [--seed N] [--width W --height H] [--ticks N]\n"
     "                  [--state FILE] [--input FILE] [--png TICK:FILE]...\n"
+    "                  [--daily YYYY-MM-DD:STATEHEX:INCHEX] [--record OUT.zrp]\n"
     "       zumbra-sim --replay FILE.zrp          (no other option)\n"
     "       zumbra-sim --bench N [--seed N]\n"
     "       zumbra-sim --export-art DIR | --contact-sheet FILE.png\n"
     "--ticks takes 0 to 1000000 timer periods (without it the run also stops there).\n"
+    "--record writes the replay (format 2) of the run's last game; not with --state.\n"
+    "--daily plays that day's daily swarm: the generator starts from the state and\n"
+    "increment the board gives for the day (GET /api/v1/daily) instead of the seed.\n"
     "Exit status: 0 done, 2 an option, file or state refused, 1 the output not written,\n"
     "3 a replay whose world differs from its recording.\n";
 
@@ -69,7 +74,8 @@ void AddPng(RunOptions& options, const std::string& spec) {
 // Every option takes a value; --help alone takes none.
 constexpr std::string_view kOptions[] = {"--seed",          "--width",  "--height", "--ticks",
                                          "--state",         "--input",  "--png",    "--export-art",
-                                         "--contact-sheet", "--replay", "--bench"};
+                                         "--contact-sheet", "--replay", "--bench",  "--record",
+                                         "--daily"};
 
 struct Command {
   RunOptions run;
@@ -77,8 +83,55 @@ struct Command {
   std::string export_art_dir;
   std::string contact_sheet;
   std::string replay_file;
+  std::string record_file;
   std::vector<std::string> given;  // the options on the line, in order
 };
+
+std::uint64_t HexWord(const std::string& text) {
+  std::size_t used = 0;
+  std::uint64_t value = 0;
+  try {
+    value = std::stoull(text, &used, 16);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  const bool hex = text.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
+  if (used == 0 || used != text.size() || !hex || text.size() > 16) {
+    throw UsageError{"--daily needs hexadecimal words of up to 16 digits, not \"" + text + "\""};
+  }
+  return value;
+}
+
+// YYYY-MM-DD:STATEHEX:INCHEX, as the board's daily call gives the day.
+void SetDaily(RunOptions& options, const std::string& spec) {
+  const auto first = spec.find(':'), second = spec.find(':', first + 1);
+  if (first == std::string::npos || second == std::string::npos ||
+      !zumbra::game::IsReplayDate(spec.substr(0, first))) {
+    throw UsageError{"--daily needs YYYY-MM-DD:STATEHEX:INCHEX, not \"" + spec + "\""};
+  }
+  options.daily = spec.substr(0, first);
+  options.daily_random.state = HexWord(spec.substr(first + 1, second - first - 1));
+  options.daily_random.increment = HexWord(spec.substr(second + 1));
+  if ((options.daily_random.increment & 1u) == 0) throw UsageError{"--daily: the increment must be odd"};
+}
+
+// Keeps the last game recorded.
+struct LastGame : zumbra::game::RecordingSink {
+  void GameRecorded(const zumbra::game::Replay& r, bool whole) override {
+    replay = r;
+    complete = whole;
+  }
+  zumbra::game::Replay replay;
+  bool complete = false;
+};
+
+void WriteRecording(const LastGame& last, const std::string& path) {
+  if (!last.complete) throw std::runtime_error("--record: the game outgrew what a replay may hold");
+  std::ofstream out(path, std::ios::binary);
+  zumbra::game::WriteReplay(last.replay, out);
+  out.close();
+  if (!out) throw std::runtime_error("--record: cannot write " + path);
+}
 
 // A replay carries its own seed, size and input, and is checked, not drawn: any other option
 // with it would be silently ignored, so it is refused.
@@ -128,11 +181,17 @@ Command Parse(int argc, char** argv) {
       cmd.contact_sheet = value;
     } else if (flag == "--replay") {
       cmd.replay_file = value;
+    } else if (flag == "--record") {
+      cmd.record_file = value;
+    } else if (flag == "--daily") {
+      SetDaily(cmd.run, value);
     } else if (flag == "--bench") {
       cmd.bench_ticks = Number(flag, value, 1, 100'000'000);
     }
   }
   RefuseOptionsBesideReplay(cmd);
+  // A state put in after New Game would make the recorded start one no New Game gives.
+  if (!cmd.record_file.empty() && cmd.run.state) throw UsageError{"--record takes no --state"};
   return cmd;
 }
 
@@ -163,7 +222,12 @@ int main(int argc, char** argv) {
       Print(zumbra::sim::BenchToJson(cmd.bench_ticks, result).dump(2));
       return 0;
     }
-    Print(zumbra::sim::Run(cmd.run, store).dump(1));
+    LastGame last;
+    RunOptions run = cmd.run;
+    if (!cmd.record_file.empty()) run.recorded = &last;
+    const std::string result = zumbra::sim::Run(run, store).dump(1);
+    if (!cmd.record_file.empty()) WriteRecording(last, cmd.record_file);
+    Print(result);
     return 0;
   } catch (const UsageError& e) {
     if (!e.message.empty()) std::cerr << "zumbra-sim: " << e.message << '\n';

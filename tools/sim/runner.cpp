@@ -1,5 +1,7 @@
 #include "runner.h"
 
+#include <optional>
+
 #include "game/game_driver.h"
 #include "headless_game.h"
 #include "png_writer.h"
@@ -44,9 +46,14 @@ bool Finished(const RunOptions& options, std::int64_t tick, const RecorderHost& 
 
 nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& store) {
   RecorderHost host;
-  HeadlessGame headless(host, options.seed, options.width, options.height, store);
+  HeadlessGame headless(host, options.seed, options.width, options.height, store, false);
   game::Game& game = headless.game;
   game::GameDriver driver(game, host, headless.random);
+  // The recorder's buffers are large: made only when a recording is asked for.
+  std::optional<game::ReplayRecorder> recorder;
+  if (options.recorded != nullptr) driver.SetRecorder(&recorder.emplace(), options.recorded);
+  if (!options.daily.empty()) headless.random.Restore(options.daily_random);
+  driver.NewGame(options.daily);
   if (options.state) {
     ApplyState(*options.state, game.world, host);
     // A state that says paused starts with the timer off, as Pause leaves it.
@@ -64,6 +71,7 @@ nlohmann::ordered_json Run(const RunOptions& options, const gfx::ResourceStore& 
     const auto [first, last] = options.pngs.equal_range(tick);
     for (auto it = first; it != last; ++it) WritePng(headless.imgWork, it->second);
   }
+  driver.EndRecording();
   nlohmann::ordered_json out;
   out["world"] = WorldToJson(game.world, host);
   out["events"] = host.Events();

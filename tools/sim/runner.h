@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/game_driver.h"
+#include "game/random.h"
 #include "input_script.h"
 
 namespace zumbra::gfx {
@@ -29,6 +31,11 @@ struct RunOptions {
   std::vector<InputEvent> input;
   // Back-buffer pictures to write after the given ticks.
   std::multimap<std::int64_t, std::string> pngs;
+  // A game of this day's daily swarm: the generator starts from its state instead of the seed.
+  std::string daily;
+  game::RandomState daily_random;
+  // Told of every game recorded, the last one when the run ends; null to record nothing.
+  game::RecordingSink* recorded = nullptr;
 };
 
 // {"world": {...}, "events": [...]}. Raises StateError for a bad state.

@@ -48,7 +48,9 @@ const std::vector<std::string> kMigrations = {
          ticks INTEGER NOT NULL,
          received BIGINT NOT NULL,
          PRIMARY KEY (board, player_id));
-       CREATE INDEX entries_rank ON entries (board, score DESC, received, submission_id);
+       -- Holds every column a page reads, so a page and a rank walk the index alone.
+       CREATE INDEX entries_rank
+         ON entries (board, score DESC, received, submission_id, player_id, ticks);
        CREATE INDEX entries_submission ON entries (submission_id);
        CREATE TABLE board_totals (board TEXT PRIMARY KEY, total BIGINT NOT NULL);)",
 };

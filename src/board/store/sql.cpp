@@ -51,12 +51,17 @@ constexpr std::array<std::string_view, kSqlCount> kStatements = {
     "SELECT id, score, ticks, received FROM submissions WHERE player_id = $1 AND status = 1 "
     "AND hidden = 0 AND ($2 = 'all-time' OR week = $2 OR ('daily:' || daily) = $2) "
     "ORDER BY score DESC, received, id LIMIT 1",
-    "SELECT COUNT(*) FROM entries WHERE board = $1 AND (score > $2 OR (score = $2 AND "
-    "(received < $3 OR (received = $3 AND submission_id < $4))))",
+    // Two ranges of the rank index rather than one filter over the whole board.
+    "SELECT (SELECT COUNT(*) FROM entries WHERE board = $1 AND score > $2) + "
+    "(SELECT COUNT(*) FROM entries WHERE board = $1 AND score = $2 AND "
+    "(received, submission_id) < ($3, $4))",
     "SELECT total FROM board_totals WHERE board = $1",
-    "SELECT e.player_id, p.name, e.score, e.ticks, e.received, e.submission_id "
-    "FROM entries e JOIN players p ON p.id = e.player_id WHERE e.board = $1 "
-    "ORDER BY e.score DESC, e.received, e.submission_id LIMIT $2 OFFSET $3",
+    // The page first, from the rank index alone; only its rows then look up their names,
+    // one key each, whatever the planner thinks of the players table.
+    "SELECT e.player_id, (SELECT name FROM players WHERE id = e.player_id), e.score, e.ticks, "
+    "e.received, e.submission_id FROM (SELECT player_id, score, ticks, received, submission_id "
+    "FROM entries WHERE board = $1 ORDER BY score DESC, received, submission_id "
+    "LIMIT $2 OFFSET $3) e ORDER BY e.score DESC, e.received, e.submission_id",
     "SELECT s.id, r.text, s.received FROM submissions s JOIN replays r "
     "ON r.submission_id = s.id WHERE s.status = 1 AND s.id > $1 ORDER BY s.id LIMIT $2",
     "SELECT status, COUNT(*) FROM submissions GROUP BY status",

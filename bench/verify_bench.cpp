@@ -1,0 +1,94 @@
+// The judge's speed against the drawing tick, both measured in this run on one recorded game:
+// the judge's whole work per submitted tick (reading, rebuilding the start, playing undrawn)
+// beside a tick of the same game watched drawn. Prints ticks per second of each as JSON.
+//   verify-bench [ROUNDS]
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game_driver.h"
+#include "game/replay.h"
+#include "gfx/bitmap_resource.h"
+#include "headless_game.h"
+#include "recorder_host.h"
+#include "scripted_play.h"
+#include "verify/verify.h"
+
+namespace {
+
+using namespace zumbra;
+using Clock = std::chrono::steady_clock;
+
+struct Kept : game::RecordingSink {
+  void GameRecorded(const game::Replay& r, bool) override { replay = r; }
+  game::Replay replay;
+};
+
+game::Replay RecordGame() {
+  sim::RecorderHost host;
+  sim::HeadlessGame headless(host, 31, verify::kBoardWidth, verify::kBoardHeight,
+                             gfx::EmbeddedResources(), false);
+  game::GameDriver driver(headless.game, host, headless.random);
+  game::ReplayRecorder recorder;
+  Kept kept;
+  driver.SetRecorder(&recorder, &kept);
+  driver.NewGame();
+  sim::PlayScripted(driver, headless.game.world, 100000);
+  driver.EndRecording();
+  return kept.replay;
+}
+
+// Ticks per second of the judge over the whole text, `times` submissions of it.
+double JudgeRate(const std::string& text, std::int32_t ticks, int times) {
+  const auto start = Clock::now();
+  for (int i = 0; i < times; ++i) {
+    if (!verify::VerifySubmission(text, std::nullopt).accepted) std::abort();
+  }
+  const std::chrono::duration<double> took = Clock::now() - start;
+  return ticks * static_cast<double>(times) / took.count();
+}
+
+// Ticks per second of the same game watched drawn, as the window plays it.
+double DrawnRate(const game::Replay& replay) {
+  sim::RecorderHost host;
+  host.sound_checked = host.music_checked = false;
+  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(),
+                             false);
+  game::GameDriver driver(headless.game, host, headless.random);
+  driver.Watch(replay);
+  const auto start = Clock::now();
+  while (driver.Watching()) driver.Tick();
+  const std::chrono::duration<double> took = Clock::now() - start;
+  return replay.final_tick / took.count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const game::Replay replay = RecordGame();
+  std::ostringstream out;
+  game::WriteReplay(replay, out);
+  const std::string text = out.str();
+  // Rounds of each in turn, so that a machine that gets busier meanwhile weighs on both.
+  std::vector<double> judge, drawn;
+  for (int r = 0; r < rounds; ++r) {
+    judge.push_back(JudgeRate(text, replay.final_tick, 10));
+    drawn.push_back(DrawnRate(replay));
+  }
+  const double j = Median(judge), d = Median(drawn);
+  std::printf("{\"game_ticks\": %d, \"judge_ticks_per_s\": %.0f, \"drawn_ticks_per_s\": %.0f, "
+              "\"judge_to_drawn\": %.2f}\n",
+              replay.final_tick, j, d, j / d);
+  return 0;
+}

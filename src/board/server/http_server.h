@@ -1,0 +1,22 @@
+#pragma once
+// zumbra-board serving: the store, the judges, the API, the static files and the guards that
+// keep a hostile client from costing more than a bounded share of time and memory.
+
+#include <string>
+
+namespace zumbra::board {
+
+struct ServeOptions {
+  std::string host = "127.0.0.1";
+  int port = 8080;  // 0: any free port, told on stderr
+  std::string database = "sqlite:board.db";
+  std::string secret_file;
+  std::string site;
+  int workers = 1;
+};
+
+// Serves until SIGINT or SIGTERM, then finishes the games being judged. Raises
+// std::runtime_error when the store, the secret, the site or the address is unusable.
+void Serve(const ServeOptions& options);
+
+}  // namespace zumbra::board

@@ -1,0 +1,88 @@
+#include "static_files.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace zumbra::board {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// More than the built page ever needs; a wrong --site (a home folder) stops the start.
+constexpr std::uintmax_t kMaxSiteBytes = std::uintmax_t{256} << 20;
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || !text) throw std::runtime_error("cannot read " + path.string());
+  return text.str();
+}
+
+}  // namespace
+
+std::string ContentType(std::string_view name) {
+  static const std::map<std::string_view, std::string_view> kTypes = {
+      {".html", "text/html; charset=utf-8"},
+      {".css", "text/css; charset=utf-8"},
+      {".js", "text/javascript; charset=utf-8"},
+      {".json", "application/json"},
+      {".webmanifest", "application/manifest+json"},
+      {".wasm", "application/wasm"},
+      {".png", "image/png"},
+      {".svg", "image/svg+xml"},
+      {".ico", "image/x-icon"},
+      {".ogg", "audio/ogg"},
+      {".wav", "audio/wav"},
+      {".mid", "audio/midi"},
+      {".txt", "text/plain; charset=utf-8"},
+      {".zrp", "text/plain; charset=utf-8"},
+  };
+  const auto dot = name.rfind('.');
+  if (dot != std::string_view::npos) {
+    const auto found = kTypes.find(name.substr(dot));
+    if (found != kTypes.end()) return std::string(found->second);
+  }
+  return "application/octet-stream";
+}
+
+StaticFiles::StaticFiles(const std::string& site_dir) {
+  if (!site_dir.empty()) AddSite(site_dir);
+  for (const EmbeddedFile& file : BoardPageFiles()) {
+    StaticFile served{std::string(reinterpret_cast<const char*>(file.bytes), file.size),
+                      ContentType(file.name), true};
+    if (std::string_view(file.name) == "board.html") {
+      files_["/board"] = served;
+      files_["/board/"] = served;
+    }
+    files_["/board/" + std::string(file.name)] = std::move(served);
+  }
+}
+
+void StaticFiles::AddSite(const std::string& site_dir) {
+  const fs::path root(site_dir);
+  if (!fs::is_directory(root)) throw std::runtime_error("--site: " + site_dir + " is not a folder");
+  std::uintmax_t total = 0;
+  for (const auto& item : fs::recursive_directory_iterator(root)) {
+    if (!item.is_regular_file()) continue;
+    total += item.file_size();
+    if (total > kMaxSiteBytes) {
+      throw std::runtime_error("--site: " + site_dir + " holds more than 256 MiB");
+    }
+    const std::string path = "/" + fs::relative(item.path(), root).generic_string();
+    files_[path] = {ReadWhole(item.path()), ContentType(path)};
+  }
+  if (const auto index = files_.find("/index.html"); index != files_.end()) {
+    files_["/"] = index->second;
+  }
+}
+
+const StaticFile* StaticFiles::Find(const std::string& path) const {
+  const auto found = files_.find(path);
+  return found == files_.end() ? nullptr : &found->second;
+}
+
+}  // namespace zumbra::board

@@ -1,0 +1,49 @@
+#pragma once
+// The board's judges: a fixed number of threads that claim pending submissions, play them with
+// VerifySubmission and record the verdict. The queue lives in the store alone, so memory does not
+// grow with it, and work a killed process held is claimed again once its lease runs out.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/store/store.h"
+#include "daily.h"
+#include "metrics.h"
+
+namespace zumbra::board {
+
+// Longer than the longest game takes to judge, so a live judge keeps what it claimed.
+inline constexpr int kLeaseSeconds = 120;
+
+class Verifier {
+ public:
+  Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers);
+  Verifier(const Verifier&) = delete;
+  Verifier& operator=(const Verifier&) = delete;
+  // Finishes the games being judged and stops.
+  ~Verifier();
+
+  // A submission has just been stored here: a judge waiting for the next poll looks now.
+  void Wake();
+
+ private:
+  void Run(std::string name);
+  void Judge(const Work& work);
+  // Waits for a Wake or the next poll; false once stopping.
+  bool Idle(std::uint64_t& seen);
+
+  Store& store_;
+  const DailySecret& secret_;
+  Metrics& metrics_;
+  std::mutex mutex_;
+  std::condition_variable woken_;
+  std::uint64_t wakes_ = 0;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace zumbra::board

@@ -1,0 +1,142 @@
+"""What the board's HTTP suites share: a real zumbra-board on a free port of 127.0.0.1 over a
+new SQLite file, calls to it over real HTTP, and games recorded by zumbra-sim."""
+import http.client
+import json
+import os
+import re
+import shutil
+import subprocess
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
+SIM = os.environ.get("ZUMBRA_SIM", os.path.join(HERE, "../../build/bin/zumbra-sim"))
+
+# The game page the board serves at /, small and known, with a file beside it that must never
+# be reachable.
+SITE = {"index.html": b"<!DOCTYPE html><title>the game</title>\n",
+        "main.js": b"console.log('game');\n",
+        "art/mainicon.png": b"\x89PNG\r\n\x1a\nnot really\n"}
+OUTSIDE = b"the folder above the site\n"
+
+
+def wait_for(check, timeout, what):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"gave up waiting for {what}")
+
+
+class Answer:
+    def __init__(self, response):
+        self.status = response.status
+        self.headers = {k.lower(): v for k, v in response.getheaders()}
+        self.body = response.read()
+
+    def json(self):
+        return json.loads(self.body)
+
+
+class BoardServer:
+    """zumbra-board started for one suite; its log on stderr goes to a file."""
+
+    def __init__(self, workers=2):
+        self.folder = tempfile.mkdtemp(prefix="zumbra-board-http-")
+        self.database = "sqlite:" + os.path.join(self.folder, "board.db")
+        site = os.path.join(self.folder, "site")
+        for name, data in SITE.items():
+            os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
+            with open(os.path.join(site, name), "wb") as f:
+                f.write(data)
+        with open(os.path.join(self.folder, "outside.txt"), "wb") as f:
+            f.write(OUTSIDE)
+        self.log_path = os.path.join(self.folder, "board.log")
+        self.log = open(self.log_path, "w")
+        self.process = subprocess.Popen(
+            [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", site,
+             "--workers", str(workers)], stdout=subprocess.DEVNULL, stderr=self.log)
+        self.port = int(wait_for(self.listening, 20, "zumbra-board to listen"))
+
+    def listening(self):
+        if self.process.poll() is not None:
+            raise AssertionError("zumbra-board stopped: " + self.log_text())
+        found = re.search(r"listening on 127\.0\.0\.1:(\d+)", self.log_text())
+        return found and found.group(1)
+
+    def log_text(self):
+        with open(self.log_path) as f:
+            return f.read()
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.log.close()
+        shutil.rmtree(self.folder)
+
+    def request(self, method, path, body=None, headers=None):
+        connection = http.client.HTTPConnection("127.0.0.1", self.port, timeout=30)
+        try:
+            connection.request(method, path, body=body, headers=headers or {})
+            return Answer(connection.getresponse())
+        finally:
+            connection.close()
+
+    def call(self, method, path, body=None, player=None, expect=200):
+        """A JSON call; `player` is (id, token); fails unless answered with `expect`."""
+        headers = {}
+        if isinstance(body, str):
+            body, headers["Content-Type"] = body.encode(), "text/plain"
+        elif body is not None:
+            body, headers["Content-Type"] = json.dumps(body).encode(), "application/json"
+        if player is not None:
+            headers["Authorization"] = f"Bearer {player[0]}:{player[1]}"
+        answer = self.request(method, path, body, headers)
+        if answer.status != expect:
+            raise AssertionError(f"{method} {path}: {answer.status} {answer.body!r}, "
+                                 f"not {expect}")
+        return answer.json()
+
+    def add_player(self, name):
+        made = self.call("POST", "/api/v1/players", {"name": name}, expect=201)
+        return made["id"], made["token"]
+
+    def submit(self, player, replay, expect=202):
+        return self.call("POST", "/api/v1/submissions", replay, player, expect)
+
+    def verdict(self, submission):
+        """The submission once judged."""
+        def judged():
+            shown = self.call("GET", f"/api/v1/submissions/{submission}")
+            return shown if shown["status"] != "pending" else None
+        return wait_for(judged, 60, f"submission {submission} to be judged")
+
+    def command(self, *args):
+        """zumbra-board's operator command on this board's database."""
+        return subprocess.run([BOARD, "--database", self.database, *args],
+                              capture_output=True, text=True, timeout=120)
+
+
+def game_input(seed, ticks=3000):
+    """A game of its own for each seed: the can sweeps at its own pace and sprays."""
+    lines, step = [], 17 + 5 * seed
+    for tick in range(1, ticks):
+        lines.append(f"{tick} move {30 + (tick * step) % 500}")
+        if tick % (2 + seed % 4) == 0:
+            lines.append(f"{tick} press")
+    return "\n".join(lines) + "\n"
+
+
+def record(seed, *extra):
+    """The v2 replay zumbra-sim records of the game for `seed`, as text."""
+    with tempfile.TemporaryDirectory() as folder:
+        script, replay = os.path.join(folder, "input.txt"), os.path.join(folder, "game.zrp")
+        with open(script, "w") as f:
+            f.write(game_input(seed))
+        subprocess.run([SIM, "--seed", str(seed), "--input", script, "--record", replay, *extra],
+                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        with open(replay) as f:
+            return f.read()

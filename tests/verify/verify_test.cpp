@@ -1,0 +1,222 @@
+// The judge accepts a game recorded by the game's own driver with the score the rules give it,
+// and refuses, in its own words, every start that is no real New Game and every play that
+// went another way than its recording.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/game_driver.h"
+#include "game/replay.h"
+#include "gfx/bitmap_resource.h"
+#include "headless_game.h"
+#include "recorder_host.h"
+#include "replay_run.h"
+#include "scripted_play.h"
+#include "verify/verify.h"
+
+namespace zumbra::verify {
+namespace {
+
+constexpr game::RandomState kDayState{0x0123456789abcdefu, 0xfedcba9876543211u};
+const DailySwarm kToday{"2026-12-24", kDayState};
+
+struct Kept : game::RecordingSink {
+  void GameRecorded(const game::Replay& r, bool) override { replays.push_back(r); }
+  std::vector<game::Replay> replays;
+};
+
+// How the recorded game was played: which game of the program it is, on which field, and
+// whether it is a daily swarm.
+struct Recording {
+  int width = kBoardWidth, height = kBoardHeight;
+  bool second_game = false;  // a game played first leaves its shots' fields behind
+  std::string daily;
+  std::int32_t ticks = 400;
+};
+
+std::string Record(const Recording& how) {
+  sim::RecorderHost host;
+  sim::HeadlessGame headless(host, 31, how.width, how.height, gfx::EmbeddedResources(), false);
+  game::GameDriver driver(headless.game, host, headless.random);
+  game::ReplayRecorder recorder;
+  Kept kept;
+  if (how.second_game) {
+    driver.NewGame();
+    sim::PlayScripted(driver, headless.game.world, 300);
+  }
+  driver.SetRecorder(&recorder, &kept);
+  if (!how.daily.empty()) headless.random.Restore(kDayState);
+  driver.NewGame(how.daily);
+  sim::PlayScripted(driver, headless.game.world, how.ticks);
+  driver.EndRecording();
+  std::ostringstream out;
+  game::WriteReplay(kept.replays.at(0), out);
+  return out.str();
+}
+
+using Lines = std::vector<std::string>;
+
+Lines Split(const std::string& text) {
+  Lines lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::string Joined(const Lines& lines) {
+  std::string text;
+  for (const auto& l : lines) text += l + "\n";
+  return text;
+}
+
+// Replaces the line starting with `prefix` by `line` (or, when `line` is empty, drops it).
+void Set(Lines& lines, const std::string& prefix, const std::string& line) {
+  for (auto it = lines.begin(); it != lines.end(); ++it) {
+    if (it->rfind(prefix, 0) != 0) continue;
+    if (line.empty()) {
+      lines.erase(it);
+    } else {
+      *it = line;
+    }
+    return;
+  }
+  ADD_FAILURE() << "no line starts with " << prefix;
+}
+
+// New Game spawns every bee of kind 0; this one starts as the highest kind.
+std::string FirstBeeOfKind5() {
+  std::string line = "world BeeKind 5";
+  for (int i = 1; i < game::kBeeSlots; ++i) line += " 0";
+  return line;
+}
+
+struct Case {
+  const char* name;
+  Recording how;
+  std::function<void(Lines&)> forge;  // null: the file as recorded
+  bool today_known;
+  const char* reason;  // null: accepted
+};
+
+const Case kCases[] = {
+    {"a_recorded_game", {}, nullptr, false, nullptr},
+    {"a_second_game_of_the_program", {.second_game = true}, nullptr, false, nullptr},
+    {"todays_daily_swarm", {.daily = "2026-12-24"}, nullptr, true, nullptr},
+    {"one_input_changed", {}, [](Lines& l) { Set(l, "200 move ", "200 move 1"); }, false,
+     "the world differs from the recording at tick 200"},
+    {"a_changed_end", {}, [](Lines& l) { l.back() = "end 400 999999 0000000000000000"; }, false,
+     "the world differs from the recording at tick 400"},
+    {"a_score_at_start", {}, [](Lines& l) { Set(l, "world Score ", "world Score 50"); }, false,
+     "the start is not a New Game: Score is 50"},
+    {"a_bee_placed_by_hand", {}, [](Lines& l) { Set(l, "world BeeKind ", FirstBeeOfKind5()); },
+     false, "the start is not a New Game: BeeKind[0] is 5"},
+    {"a_forged_generator", {},
+     [](Lines& l) { Set(l, "random ", "random 0000000000000001 0000000000000017"); }, false,
+     "the start is not a New Game: random is 0000000000000001 0000000000000017"},
+    {"a_changed_score_table", {},
+     [](Lines& l) {
+       Set(l, "carry BeeScoreTable", "carry BeeScoreTable 10 20 40 80 160 3200");
+       Set(l, "world BeeScoreTable", "world BeeScoreTable 10 20 40 80 160 3200");
+     },
+     false, "line 5: BeeScoreTable[5]: 3200 is not the rules' 320"},
+    {"a_score_table_changed_after_new_game", {},
+     [](Lines& l) { Set(l, "world BeeScoreTable", "world BeeScoreTable 10 20 40 80 160 3200"); },
+     false, "the start is not a New Game: BeeScoreTable[5] is 3200"},
+    {"an_out_of_range_cool_down", {},
+     [](Lines& l) {
+       Set(l, "carry StingerCooldown", "carry StingerCooldown 6");
+       Set(l, "world StingerCooldown", "world StingerCooldown 6");
+     },
+     false, "line 4: StingerCooldown: 6 is outside 0..5"},
+    {"a_cool_down_new_game_would_keep", {},
+     [](Lines& l) { Set(l, "carry StingerCooldown", "carry StingerCooldown 3"); }, false,
+     "the start is not a New Game: StingerCooldown is 0"},
+    {"another_playfield_size", {.width = 600, .height = 400}, nullptr, false,
+     "not the standard 569 x 385 playfield"},
+    {"version_1",
+     {},
+     [](Lines& l) {
+       l[0] = "zumbra-replay 1";
+       l.erase(l.begin() + 2, l.begin() + 8);
+     },
+     false, "version 1 replays lack their start; record the game again"},
+    {"too_long", {}, [](Lines& l) { l.back() = "end 1000001 0 0000000000000000"; }, false,
+     "longer than 1,000,000 ticks"},
+    {"too_large", {}, [](Lines& l) { l.insert(l.end() - 1, 20000, "# " + std::string(60, 'x')); },
+     false, "larger than 1 MiB"},
+    {"a_damaged_line", {}, [](Lines& l) { Set(l, "100 check", "100 check zz"); }, false,
+     "hexadecimal"},
+    {"a_daily_from_another_day", {.daily = "2026-12-23"}, nullptr, true, "not today's daily swarm"},
+    {"a_daily_with_no_daily_known", {.daily = "2026-12-24"}, nullptr, false,
+     "not today's daily swarm"},
+    {"a_daily_from_another_state",
+     {.daily = "2026-12-24"},
+     [](Lines& l) { Set(l, "before-random", "before-random 0123456789abcdee fedcba9876543211"); },
+     true, "not today's daily swarm"},
+    {"a_daily_not_from_a_fresh_program", {.second_game = true, .daily = "2026-12-24"}, nullptr,
+     true, "a daily game starts from a program just started"},
+};
+
+class Judge : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Judge, GivesTheRulesVerdict) {
+  const Case& c = GetParam();
+  Lines lines = Split(Record(c.how));
+  if (c.forge) c.forge(lines);
+  const std::string text = Joined(lines);
+  const Verdict verdict =
+      VerifySubmission(text, c.today_known ? std::optional(kToday) : std::nullopt);
+  if (c.reason == nullptr) {
+    ASSERT_TRUE(verdict.accepted) << verdict.reason;
+    EXPECT_EQ(verdict.daily, c.how.daily);
+    // The score is what the drawn game, watched the ordinary way, ends with.
+    std::istringstream in(text);
+    const sim::ReplayRun run = sim::PlayReplay(game::ReadReplay(in), gfx::EmbeddedResources());
+    EXPECT_EQ(verdict.score, run.output["world"]["Score"]);
+    EXPECT_GT(verdict.score, 0) << "the scripted player kills bees in 400 ticks";
+    EXPECT_EQ(verdict.ticks, c.how.ticks);
+  } else {
+    EXPECT_FALSE(verdict.accepted);
+    EXPECT_NE(verdict.reason.find(c.reason), std::string::npos) << verdict.reason;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Submissions, Judge, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The version 2 replays kept with the tests, made by zumbra-sim --record: a game of its own,
+// the second game of a program and a daily swarm, each accepted with its recorded end.
+struct Golden {
+  const char* file;
+  bool daily;
+};
+const Golden kGoldens[] = {
+    {"mouse_sweeps_v2.zrp", false}, {"second_game_v2.zrp", false}, {"daily_idle_v2.zrp", true}};
+
+class GoldenReplay : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenReplay, IsAcceptedWithItsRecordedScore) {
+  std::ifstream in(std::string(ZUMBRA_REPLAY_DIR) + "/" + GetParam().file, std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(in), {}};
+  std::istringstream replay_in(text);
+  const game::Replay replay = game::ReadReplay(replay_in);
+  const Verdict verdict = VerifySubmission(text, kToday);
+  ASSERT_TRUE(verdict.accepted) << verdict.reason;
+  EXPECT_EQ(verdict.score, replay.final_score);
+  EXPECT_EQ(verdict.ticks, replay.final_tick);
+  EXPECT_EQ(verdict.daily, GetParam().daily ? kToday.date : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kept, GoldenReplay, ::testing::ValuesIn(kGoldens), [](const auto& info) {
+  const std::string file = info.param.file;
+  return file.substr(0, file.find('.'));
+});
+
+}  // namespace
+}  // namespace zumbra::verify

@@ -1,6 +1,6 @@
 """What the board's crash tests and its load bench share: zumbra-board processes on free ports
-of 127.0.0.1, plain HTTP to them, a private PostgreSQL cluster, and games recorded by
-zumbra-sim, each of its own seed and input."""
+of 127.0.0.1, plain HTTP to them from many loopback addresses, a private PostgreSQL cluster,
+and games recorded by zumbra-sim, each of its own seed and input."""
 import http.client
 import json
 import os
@@ -42,8 +42,16 @@ class Answer:
         return json.loads(self.text)
 
 
-def call(port, method, path, body=None, token=None, timeout=10):
-    """One request on a connection of its own; raises OSError when the server is gone."""
+def client_address(n):
+    """The n-th of many loopback addresses a test sends from, so that the board's per-address
+    rate limits see as many clients as a real crowd would be (Linux routes all of 127/8 to
+    lo)."""
+    return f"127.0.{1 + n // 250}.{1 + n % 250}"
+
+
+def call(port, method, path, body=None, token=None, timeout=10, source=None):
+    """One request on a connection of its own, from loopback address `source` (127.0.0.1 when
+    None); raises OSError when the server is gone."""
     headers = {}
     if isinstance(body, str):
         body, headers["Content-Type"] = body.encode(), "text/plain"
@@ -51,7 +59,8 @@ def call(port, method, path, body=None, token=None, timeout=10):
         body, headers["Content-Type"] = json.dumps(body).encode(), "application/json"
     if token is not None:
         headers["Authorization"] = f"Bearer {token}"
-    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+    connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
+                                            source_address=(source, 0) if source else None)
     try:
         connection.request(method, path, body=body, headers=headers)
         response = connection.getresponse()
@@ -185,10 +194,11 @@ def tampered(replay):
 
 
 def add_players(board, count, prefix="Player"):
-    """`count` new players as (id, "ID:TOKEN")."""
+    """`count` new players as (id, "ID:TOKEN"), a few from each address."""
     players = []
     for n in range(count):
-        answer = board.call("POST", "/api/v1/players", {"name": f"{prefix} {n}"})
+        answer = board.call("POST", "/api/v1/players", {"name": f"{prefix} {n}"},
+                            source=client_address(n // 20))
         assert answer.status == 201, f"{answer.status} {answer.text}"
         player = answer.json()
         players.append((player["id"], f"{player['id']}:{player['token']}"))

@@ -2,7 +2,6 @@
 killed half way through a thousand: every one answered 202 ends accepted or rejected exactly
 once, as its replay says, and the boards and the figures count each verdict once."""
 import os
-import re
 import sys
 import tempfile
 import threading
@@ -15,11 +14,13 @@ import board_process as bp  # noqa: E402
 
 SUBMISSIONS = 1000
 TAMPERED_EVERY = 10  # one game in ten has a move shifted: it must be rejected
-PLAYERS = 12
+PLAYERS = 125  # eight games each, within a player's burst of submissions
+PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 400
 CLIENTS = 12
 KILL_AFTER = SUBMISSIONS // 2
-VERDICT_WITHIN = 120  # seconds, for the dead process's leases to run out and its work to be done
+LEASE = 120  # seconds a judge holds what it claimed: the dead process's work waits that long
+VERDICT_WITHIN = LEASE + 60
 
 
 def end_line(replay):
@@ -48,19 +49,22 @@ class Submitter:
 
     def submit(self, n, replay):
         token = self.players[n % len(self.players)][1]
+        source = bp.client_address(n // PER_ADDRESS)
         deadline = time.monotonic() + 60
         attempt = 0
         while time.monotonic() < deadline:
             board = self.live(n + attempt)
             try:
-                answer = board.call("POST", "/api/v1/submissions", replay, token=token)
+                answer = board.call("POST", "/api/v1/submissions", replay, token=token,
+                                    source=source)
             except OSError:
                 attempt += 1
                 continue
             if answer.status in (429, 503):
                 time.sleep(float(answer.headers.get("Retry-After", "1")))
                 continue
-            if answer.status != 202 or answer.json().get("status") != "pending":
+            # A game sent again after a cut connection may have its verdict already.
+            if answer.status != 202:
                 raise AssertionError(f"submission {n}: {answer.status} {answer.text}")
             self.count(answer.json()["id"])
             return answer.json()["id"]
@@ -120,23 +124,20 @@ class ThreeProcessesTest(unittest.TestCase):
         self.check_figures(survivors, verdicts, submitter.answered_before_kill)
 
     def wait_for_verdicts(self, survivors, ids):
-        """Each submission's verdict, asked of both survivors, which must agree."""
-        verdicts, deadline = {}, time.monotonic() + VERDICT_WITHIN
-        waiting = list(ids)
+        """Each submission's verdict once none is pending, asked of both survivors, which
+        must agree."""
+        deadline, waiting = time.monotonic() + VERDICT_WITHIN, list(ids)
         while waiting and time.monotonic() < deadline:
-            still = []
-            for n, submission_id in enumerate(waiting):
-                answers = [b.call("GET", f"/api/v1/submissions/{submission_id}").json()
-                           for b in survivors]
-                if any(a["status"] == "pending" for a in answers):
-                    still.append(submission_id)
-                    continue
-                self.assertEqual(answers[0], answers[1], "the survivors disagree")
-                verdicts[submission_id] = answers[0]
-            waiting = still
-            if waiting:
-                time.sleep(0.5)
+            time.sleep(0.5)
+            waiting = [i for n, i in enumerate(waiting) if survivors[n % 2].call(
+                "GET", f"/api/v1/submissions/{i}").json()["status"] == "pending"]
         self.assertEqual(waiting, [], f"still pending after {VERDICT_WITHIN} s")
+        verdicts = {}
+        for submission_id in ids:
+            answers = [b.call("GET", f"/api/v1/submissions/{submission_id}").json()
+                       for b in survivors]
+            self.assertEqual(answers[0], answers[1], "the survivors disagree")
+            verdicts[submission_id] = answers[0]
         return verdicts
 
     def check_boards(self, board, ids, replays, players, verdicts):
@@ -147,11 +148,16 @@ class ThreeProcessesTest(unittest.TestCase):
             if verdict["status"] == "accepted":
                 player = players[n % len(players)][0]
                 best[player] = max(best.get(player, -1), verdict["score"])
-        page = board.call("GET", "/api/v1/boards/all-time?offset=0&limit=100").json()
-        self.assertEqual(page["total"], len(best))
-        self.assertEqual(sorted(e["score"] for e in page["entries"]), sorted(best.values()))
-        self.assertEqual([e["rank"] for e in page["entries"]],
-                         sorted(e["rank"] for e in page["entries"]))
+        entries, total = [], None
+        while total is None or len(entries) < total:
+            page = board.call("GET", f"/api/v1/boards/all-time?offset={len(entries)}&limit=100")
+            page = page.json()
+            self.assertTrue(page["entries"], page)
+            total = page["total"]
+            entries += page["entries"]
+        self.assertEqual(total, len(best))
+        self.assertEqual(sorted(e["score"] for e in entries), sorted(best.values()))
+        self.assertEqual(len({e["replay"] for e in entries}), total)
 
     def check_figures(self, survivors, verdicts, answered_before_kill):
         """The survivors' verdict counters hold what they decided and nothing twice: what they

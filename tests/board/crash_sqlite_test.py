@@ -12,9 +12,11 @@ import board_process as bp  # noqa: E402
 
 SUBMISSIONS = 120
 KILL_AFTER = 80
-PLAYERS = 4
+PLAYERS = 16  # eight games each, within a player's burst of submissions
+PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 20000  # long enough that one worker falls behind the submissions
-VERDICT_WITHIN = 120
+LEASE = 120  # seconds a judge holds what it claimed: the killed one's game waits that long
+VERDICT_WITHIN = LEASE + 60
 
 
 class SqliteKillTest(unittest.TestCase):
@@ -30,10 +32,11 @@ class SqliteKillTest(unittest.TestCase):
             finally:
                 board.stop()
 
-    def submit(self, board, replay, token):
+    def submit(self, board, n, replay, token):
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            answer = board.call("POST", "/api/v1/submissions", replay, token=token)
+            answer = board.call("POST", "/api/v1/submissions", replay, token=token,
+                                source=bp.client_address(n // PER_ADDRESS))
             if answer.status in (429, 503):
                 time.sleep(float(answer.headers.get("Retry-After", "1")))
                 continue
@@ -45,16 +48,16 @@ class SqliteKillTest(unittest.TestCase):
         replays = bp.record_many(folder, range(1, SUBMISSIONS + 1), TICKS)
         players = bp.add_players(board, PLAYERS)
         token = lambda n: players[n % PLAYERS][1]  # noqa: E731
-        ids = [self.submit(board, replays[n], token(n)) for n in range(KILL_AFTER)]
+        ids = [self.submit(board, n, replays[n], token(n)) for n in range(KILL_AFTER)]
         self.assertGreater(board.metrics()["zumbra_queue_depth"], 0,
                            "nothing was left to verify when the board was killed")
         board.kill()
         board.start()
 
         # The rest, and once more the last one answered before the kill: the same id again.
-        ids += [self.submit(board, replays[n], token(n)) for n in range(KILL_AFTER, SUBMISSIONS)]
-        self.assertEqual(self.submit(board, replays[KILL_AFTER - 1], token(KILL_AFTER - 1)),
-                         ids[KILL_AFTER - 1])
+        ids += [self.submit(board, n, replays[n], token(n)) for n in range(KILL_AFTER, SUBMISSIONS)]
+        last = KILL_AFTER - 1
+        self.assertEqual(self.submit(board, last, replays[last], token(last)), ids[last])
         self.assertEqual(len(set(ids)), SUBMISSIONS)
 
         deadline, waiting = time.monotonic() + VERDICT_WITHIN, list(ids)

@@ -7,6 +7,7 @@ import os
 import random
 import signal
 import socket
+import sqlite3
 import subprocess
 import tempfile
 import time
@@ -116,6 +117,20 @@ class Board:
         self.process.send_signal(signal.SIGKILL)
         self.process.wait(timeout=10)
 
+    def kill_while_judging(self, held_by, tries=2000):
+        """Kills the process at a moment it holds the lease of at least one submission, and
+        returns how many: stopped, the process can neither finish nor take more while
+        `held_by(pid)` counts its leases in the store."""
+        for _ in range(tries):
+            self.process.send_signal(signal.SIGSTOP)
+            held = held_by(self.process.pid)
+            if held:
+                self.kill()
+                return held
+            self.process.send_signal(signal.SIGCONT)
+            time.sleep(0.003)
+        raise AssertionError(f"zumbra-board never held a submission in {tries} looks")
+
     def stop(self):
         if self.process.poll() is None:
             self.process.terminate()
@@ -141,6 +156,25 @@ class PrivatePostgres:
 
     def __exit__(self, *exc):
         subprocess.run([PRIVATE_POSTGRES, "stop", self.folder], check=False)
+
+
+# Pending submissions whose lease names a judge of process PID (its names are HOST:PID:N).
+HELD_BY = ("SELECT count(*) FROM submissions WHERE status = 0 AND lease_worker LIKE '%:{pid}:%'")
+
+
+def held_in_postgres(url):
+    def held_by(pid):
+        result = subprocess.run(["psql", "-At", url, "-c", HELD_BY.format(pid=pid)],
+                                check=True, text=True, stdout=subprocess.PIPE)
+        return int(result.stdout)
+    return held_by
+
+
+def held_in_sqlite(path):
+    def held_by(pid):
+        with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10) as db:
+            return db.execute(HELD_BY.format(pid=pid)).fetchone()[0]
+    return held_by
 
 
 def secret_file(folder):
@@ -182,15 +216,16 @@ def record_many(folder, seeds, ticks):
 
 
 def tampered(replay):
-    """The same game with its first move shifted: the judge must find the world differs."""
+    """The same game with its first check value changed, as a forged recording would have it:
+    the judge must find the world differs there. Returns the text and that check's tick."""
     lines = replay.split("\n")
     for i, line in enumerate(lines):
         parts = line.split(" ")
-        if len(parts) == 3 and parts[1] == "move":
-            parts[2] = str(int(parts[2]) + (7 if int(parts[2]) < 300 else -7))
+        if len(parts) == 3 and parts[1] == "check":
+            parts[2] = parts[2][:-1] + ("0" if parts[2][-1] != "0" else "1")
             lines[i] = " ".join(parts)
-            return "\n".join(lines)
-    raise AssertionError("a replay without a move")
+            return "\n".join(lines), int(parts[0])
+    raise AssertionError("a replay without a check")
 
 
 def add_players(board, count, prefix="Player"):

@@ -33,18 +33,32 @@ def end_line(replay):
 
 
 class Submitter:
-    """Sends each replay to the live processes in turn, again elsewhere when the one asked
-    died before answering, and kills the victim once KILL_AFTER have been answered."""
+    """Sends each replay to the live processes in turn, and again elsewhere when the one asked
+    died before answering; once KILL_AFTER have been answered, a thread of its own kills the
+    victim while it judges, the load still going."""
 
-    def __init__(self, boards, victim, players):
-        self.boards, self.victim, self.players = boards, victim, players
+    def __init__(self, boards, victim, players, held_by):
+        self.boards, self.victim, self.players, self.held_by = boards, victim, players, held_by
         self.lock = threading.Lock()
-        self.answered = 0
-        self.victim_dead = False
-        self.answered_before_kill = set()
+        self.answered = set()
+        self.answered_before_kill = None
+        self.held_at_kill = 0
+        self.halfway = threading.Event()
+        self.killer = threading.Thread(target=self.kill_victim, daemon=True)
+        self.killer.start()
+
+    def kill_victim(self):
+        if not self.halfway.wait(timeout=120):
+            return
+        try:
+            self.held_at_kill = self.victim.kill_while_judging(self.held_by)
+        finally:
+            with self.lock:
+                self.answered_before_kill = set(self.answered)
 
     def live(self, n):
-        boards = [b for b in self.boards if not (self.victim_dead and b is self.victim)]
+        dead = self.answered_before_kill is not None or self.victim.process.poll() is not None
+        boards = [b for b in self.boards if not (dead and b is self.victim)]
         return boards[n % len(boards)]
 
     def submit(self, n, replay):
@@ -66,18 +80,12 @@ class Submitter:
             # A game sent again after a cut connection may have its verdict already.
             if answer.status != 202:
                 raise AssertionError(f"submission {n}: {answer.status} {answer.text}")
-            self.count(answer.json()["id"])
+            with self.lock:
+                self.answered.add(answer.json()["id"])
+                if len(self.answered) >= KILL_AFTER:
+                    self.halfway.set()
             return answer.json()["id"]
         raise AssertionError(f"submission {n} never answered")
-
-    def count(self, submission_id):
-        with self.lock:
-            self.answered += 1
-            if not self.victim_dead:
-                self.answered_before_kill.add(submission_id)
-            if self.answered == KILL_AFTER:
-                self.victim.kill()
-                self.victim_dead = True
 
 
 class ThreeProcessesTest(unittest.TestCase):
@@ -88,7 +96,7 @@ class ThreeProcessesTest(unittest.TestCase):
             boards = [bp.Board(folder, pg.url, f"board{n}",
                                ["--secret-file", secret, "--workers", "2"]) for n in range(3)]
             try:
-                self.run_load(folder, boards)
+                self.run_load(folder, boards, pg.url)
             except BaseException:
                 for board in boards:
                     print(f"--- {board.log_path}:\n{board.log()}", file=sys.stderr)
@@ -97,14 +105,18 @@ class ThreeProcessesTest(unittest.TestCase):
                 for board in boards:
                     board.stop()
 
-    def run_load(self, folder, boards):
+    def run_load(self, folder, boards, pg_url):
         games = bp.record_many(folder, range(1, SUBMISSIONS + 1), TICKS)
-        replays = [bp.tampered(g) if n % TAMPERED_EVERY == 0 else g for n, g in enumerate(games)]
+        forged = {n: bp.tampered(g) for n, g in enumerate(games) if n % TAMPERED_EVERY == 0}
+        replays = [forged[n][0] if n in forged else g for n, g in enumerate(games)]
         players = bp.add_players(boards[0], PLAYERS)
-        submitter = Submitter(boards, boards[1], players)
+        submitter = Submitter(boards, boards[1], players, bp.held_in_postgres(pg_url))
         with ThreadPoolExecutor(CLIENTS) as pool:
             ids = list(pool.map(submitter.submit, range(SUBMISSIONS), replays))
-        self.assertTrue(submitter.victim_dead)
+        submitter.killer.join()
+        self.assertIsNotNone(submitter.answered_before_kill, "the victim was never killed")
+        print(f"killed holding {submitter.held_at_kill} after "
+              f"{len(submitter.answered_before_kill)} answers", file=sys.stderr)
         self.assertEqual(len(set(ids)), SUBMISSIONS, "two replays answered with one id")
         survivors = [b for b in boards if b is not boards[1]]
 
@@ -112,9 +124,10 @@ class ThreeProcessesTest(unittest.TestCase):
         for n, (submission_id, replay) in enumerate(zip(ids, replays)):
             verdict = verdicts[submission_id]
             with self.subTest(submission=n, id=submission_id):
-                if n % TAMPERED_EVERY == 0:
+                if n in forged:
                     self.assertEqual(verdict["status"], "rejected", verdict)
-                    self.assertRegex(verdict["reason"], r"differs from the recording at tick \d+")
+                    self.assertEqual(verdict["reason"],
+                                     f"the world differs from the recording at tick {forged[n][1]}")
                 else:
                     self.assertEqual(verdict["status"], "accepted", verdict)
                     self.assertEqual((verdict["ticks"], verdict["score"]), end_line(replay))

@@ -1,20 +1,23 @@
-"""zumbra-board on SQLite, killed while submissions still wait for their verdict, loses none it
-answered: started again on the same file, it verifies those left pending, and every replay it
-took is there byte for byte."""
+"""zumbra-board on SQLite, killed while it judges a submission, loses none it answered:
+started again on the same file, it verifies those left pending, the one it held among them once
+its lease runs out, and every replay it took is there byte for byte."""
 import os
 import sys
 import tempfile
+import threading
 import time
 import unittest
+from concurrent.futures import ThreadPoolExecutor
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import board_process as bp  # noqa: E402
 
-SUBMISSIONS = 120
+SUBMISSIONS = 160
 KILL_AFTER = 80
-PLAYERS = 16  # eight games each, within a player's burst of submissions
+PLAYERS = 20  # eight games each, within a player's burst of submissions
 PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
-TICKS = 20000  # long enough that one worker falls behind the submissions
+TICKS = 20000  # the games end sooner, when the can is lost
+CLIENTS = 4
 LEASE = 120  # seconds a judge holds what it claimed: the killed one's game waits that long
 VERDICT_WITHIN = LEASE + 60
 
@@ -22,10 +25,10 @@ VERDICT_WITHIN = LEASE + 60
 class SqliteKillTest(unittest.TestCase):
     def test_a_kill_during_load_loses_no_answered_submission(self):
         with tempfile.TemporaryDirectory(prefix="zumbra-crash-sqlite-") as folder:
-            board = bp.Board(folder, f"sqlite:{os.path.join(folder, 'board.db')}",
-                             extra=["--workers", "1"])
+            database = os.path.join(folder, "board.db")
+            board = bp.Board(folder, f"sqlite:{database}", extra=["--workers", "1"])
             try:
-                self.run_load(folder, board)
+                self.run_load(folder, board, bp.held_in_sqlite(database))
             except BaseException:
                 print(f"--- {board.log_path}:\n{board.log()}", file=sys.stderr)
                 raise
@@ -33,10 +36,14 @@ class SqliteKillTest(unittest.TestCase):
                 board.stop()
 
     def submit(self, board, n, replay, token):
+        """The submission's id, or None when the board is gone."""
         deadline = time.monotonic() + 60
         while time.monotonic() < deadline:
-            answer = board.call("POST", "/api/v1/submissions", replay, token=token,
-                                source=bp.client_address(n // PER_ADDRESS))
+            try:
+                answer = board.call("POST", "/api/v1/submissions", replay, token=token,
+                                    source=bp.client_address(n // PER_ADDRESS))
+            except OSError:
+                return None
             if answer.status in (429, 503):
                 time.sleep(float(answer.headers.get("Retry-After", "1")))
                 continue
@@ -44,20 +51,39 @@ class SqliteKillTest(unittest.TestCase):
             return answer.json()["id"]
         self.fail("a submission never answered")
 
-    def run_load(self, folder, board):
+    def run_load(self, folder, board, held_by):
         replays = bp.record_many(folder, range(1, SUBMISSIONS + 1), TICKS)
         players = bp.add_players(board, PLAYERS)
         token = lambda n: players[n % PLAYERS][1]  # noqa: E731
-        ids = [self.submit(board, n, replays[n], token(n)) for n in range(KILL_AFTER)]
-        self.assertGreater(board.metrics()["zumbra_queue_depth"], 0,
-                           "nothing was left to verify when the board was killed")
-        board.kill()
+        lock, answered, halfway = threading.Lock(), [], threading.Event()
+
+        def first_try(n):
+            submission_id = self.submit(board, n, replays[n], token(n))
+            if submission_id is not None:
+                with lock:
+                    answered.append(submission_id)
+                    if len(answered) >= KILL_AFTER:
+                        halfway.set()
+            return submission_id
+
+        def kill():
+            halfway.wait(timeout=60)
+            killed.append(board.kill_while_judging(held_by))
+        killed = []
+        killer = threading.Thread(target=kill, daemon=True)
+        killer.start()
+        with ThreadPoolExecutor(CLIENTS) as pool:
+            ids = list(pool.map(first_try, range(SUBMISSIONS)))
+        killer.join()
+        self.assertTrue(killed, "the board was never killed")
         board.start()
 
-        # The rest, and once more the last one answered before the kill: the same id again.
-        ids += [self.submit(board, n, replays[n], token(n)) for n in range(KILL_AFTER, SUBMISSIONS)]
-        last = KILL_AFTER - 1
-        self.assertEqual(self.submit(board, last, replays[last], token(last)), ids[last])
+        # Those the dead board never answered, and once more one it did: the same id again.
+        for n in range(SUBMISSIONS):
+            if ids[n] is None:
+                ids[n] = self.submit(board, n, replays[n], token(n))
+        again = ids.index(answered[0])
+        self.assertEqual(self.submit(board, again, replays[again], token(again)), ids[again])
         self.assertEqual(len(set(ids)), SUBMISSIONS)
 
         deadline, waiting = time.monotonic() + VERDICT_WITHIN, list(ids)
@@ -72,9 +98,10 @@ class SqliteKillTest(unittest.TestCase):
                 self.assertEqual(verdict["status"], "accepted", verdict)
                 self.assertEqual(board.call("GET", f"/api/v1/replays/{submission_id}.zrp").text,
                                  replays[n])
+        # The restarted board judged what its first life left, each once.
         accepted = board.metrics()['zumbra_submissions_total{outcome="accepted"}']
+        self.assertGreaterEqual(accepted, killed[0])
         self.assertLessEqual(accepted, SUBMISSIONS)
-        self.assertGreater(accepted, 0, "the restarted board verified nothing")
 
 
 if __name__ == "__main__":

@@ -4,10 +4,14 @@
 //   zumbra-board-load reads PORT PATH CONNECTIONS SECONDS
 //     GETs PATH again and again: requests per second, p50 and p99 in milliseconds.
 //   zumbra-board-load submit PORT CONNECTIONS TOKENS_FILE REPLAY...
-//     Each connection posts the next replay (with the next player's "ID:TOKEN" line of
-//     TOKENS_FILE) and polls it until its verdict: verdicts per second, p50 and p99 seconds
-//     from the post to the verdict.
+//     Each connection posts the next replay (replay i with line i of TOKENS_FILE, "ID:TOKEN",
+//     taken round) and polls it until its verdict: verdicts per second, p50 and p99 seconds
+//     from the post to the verdict. Connection c sends from 127.0.3.(c + 1), so that each
+//     stays within the board's burst for one address, as a crowd of players would.
+#include <arpa/inet.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,10 +41,22 @@ double Percentile(std::vector<double> sorted, double p) {
   return sorted[at];
 }
 
-httplib::Client Connect(int port) {
+constexpr auto kPoll = std::chrono::milliseconds(10);
+
+// A keep-alive client; from `source` when given (a loopback address other than 127.0.0.1).
+httplib::Client Connect(int port, const std::string& source = "") {
   httplib::Client client("127.0.0.1", port);
   client.set_keep_alive(true);
   client.set_read_timeout(10, 0);
+  if (!source.empty()) {
+    client.set_socket_options([source](socket_t sock) {
+      sockaddr_in from{};
+      from.sin_family = AF_INET;
+      inet_pton(AF_INET, source.c_str(), &from.sin_addr);
+      if (bind(sock, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0)
+        std::perror(("zumbra-board-load: bind " + source).c_str());
+    });
+  }
   return client;
 }
 
@@ -130,7 +146,7 @@ std::string AwaitVerdict(httplib::Client& client, long id) {
     if (!res || res->status != 200) throw std::runtime_error("a verdict could not be read");
     auto status = nlohmann::json::parse(res->body).at("status").get<std::string>();
     if (status != "pending") return status;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    std::this_thread::sleep_for(kPoll);
   }
 }
 
@@ -142,8 +158,8 @@ int Submit(int port, int connections, const std::vector<std::string>& tokens,
   const auto start = Clock::now();
   std::vector<std::thread> threads;
   for (int c = 0; c < connections; ++c) {
-    threads.emplace_back([&] {
-      auto client = Connect(port);
+    threads.emplace_back([&, c] {
+      auto client = Connect(port, "127.0.3." + std::to_string(c + 1));
       std::vector<double> mine;
       for (std::size_t i; (i = next++) < replays.size();) {
         const auto sent = Clock::now();
@@ -179,7 +195,8 @@ int main(int argc, char** argv) {
   try {
     if (args.size() == 5 && args[0] == "reads")
       return Reads(std::stoi(args[1]), args[2], std::stoi(args[3]), std::stod(args[4]));
-    if (args.size() >= 5 && args[0] == "submit") {
+    if (args.size() >= 5 && args[0] == "submit" && std::stoi(args[2]) >= 1 &&
+        std::stoi(args[2]) <= 250) {
       std::vector<std::string> replays;
       for (std::size_t i = 4; i < args.size(); ++i) replays.push_back(Slurp(args[i]));
       return Submit(std::stoi(args[1]), std::stoi(args[2]), Lines(args[3]), replays);

@@ -228,12 +228,13 @@ def tampered(replay):
     raise AssertionError("a replay without a check")
 
 
-def add_players(board, count, prefix="Player"):
-    """`count` new players as (id, "ID:TOKEN"), a few from each address."""
+def add_players(board, count, prefix="Player", first_address=0):
+    """`count` new players as (id, "ID:TOKEN"), a few from each address from the
+    `first_address`-th on."""
     players = []
     for n in range(count):
         answer = board.call("POST", "/api/v1/players", {"name": f"{prefix} {n}"},
-                            source=client_address(n // 20))
+                            source=client_address(first_address + n // 20))
         assert answer.status == 201, f"{answer.status} {answer.text}"
         player = answer.json()
         players.append((player["id"], f"{player['id']}:{player['token']}"))

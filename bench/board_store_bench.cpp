@@ -51,7 +51,8 @@ std::unique_ptr<Store> Filled(const std::string& url) {
   for (int i = 0; i < kPlayers; ++i) {
     const std::string replay = "game " + std::to_string(i);
     const std::int64_t player = store->AddPlayer("player " + std::to_string(i), "t");
-    const std::int64_t game = store->AddSubmission(player, replay, replay, kThursday + i).submission_id;
+    const std::int64_t game =
+        store->AddSubmission(player, replay, replay, kThursday + i).submission_id;
     store->Accept(game, (i * 7919) % 100000, 1000, "");
   }
   return store;

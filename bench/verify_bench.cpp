@@ -57,8 +57,7 @@ double JudgeRate(const std::string& text, std::int32_t ticks, int times) {
 double DrawnRate(const game::Replay& replay) {
   sim::RecorderHost host;
   host.sound_checked = host.music_checked = false;
-  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(),
-                             false);
+  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(), false);
   game::GameDriver driver(headless.game, host, headless.random);
   driver.Watch(replay);
   const auto start = Clock::now();
@@ -87,8 +86,9 @@ int main(int argc, char** argv) {
     drawn.push_back(DrawnRate(replay));
   }
   const double j = Median(judge), d = Median(drawn);
-  std::printf("{\"game_ticks\": %d, \"judge_ticks_per_s\": %.0f, \"drawn_ticks_per_s\": %.0f, "
-              "\"judge_to_drawn\": %.2f}\n",
-              replay.final_tick, j, d, j / d);
+  std::printf(
+      "{\"game_ticks\": %d, \"judge_ticks_per_s\": %.0f, \"drawn_ticks_per_s\": %.0f, "
+      "\"judge_to_drawn\": %.2f}\n",
+      replay.final_tick, j, d, j / d);
   return 0;
 }

@@ -43,11 +43,13 @@ std::optional<WorldFault> TableFault(const Allowed& a, const std::int16_t (&tabl
     if (i >= kUsedShotSlots) {
       if (v != 0) return WorldFault{a.field, where, value + " in a slot no shot uses"};
     } else if (a.range && (v < a.low || v > a.high)) {
-      return WorldFault{a.field, where,
-                        value + " is outside " + std::to_string(a.low) + ".." + std::to_string(a.high)};
+      return WorldFault{
+          a.field, where,
+          value + " is outside " + std::to_string(a.low) + ".." + std::to_string(a.high)};
     } else if (!a.range && v != a.low && v != a.high) {
-      return WorldFault{a.field, where,
-                        value + " is none of " + std::to_string(a.low) + ", " + std::to_string(a.high)};
+      return WorldFault{
+          a.field, where,
+          value + " is none of " + std::to_string(a.low) + ", " + std::to_string(a.high)};
     }
   }
   return std::nullopt;

@@ -74,7 +74,6 @@ void ReadField(const Line& line, const char* word, const char* name, Field& fiel
   }
 }
 
-
 RandomState ReadRandom(const Line& line, const char* word) {
   if (line.Word(0) != word || line.Size() != 3) {
     line.Refuse(std::string("expected \"") + word + " STATE INCREMENT\"");
@@ -90,7 +89,8 @@ RandomState ReadRandom(const Line& line, const char* word) {
 void ReadOrigin(ReplayLines& lines, Replay& replay) {
   Line line = lines.Required("the before-random line");
   if (line.Word(0) == "daily") {
-    if (line.Size() != 2 || !IsReplayDate(line.Word(1))) line.Refuse("expected \"daily YYYY-MM-DD\"");
+    if (line.Size() != 2 || !IsReplayDate(line.Word(1)))
+      line.Refuse("expected \"daily YYYY-MM-DD\"");
     replay.daily = std::string(line.Word(1));
     line = lines.Required("the before-random line");
   }
@@ -102,8 +102,8 @@ void ReadOrigin(ReplayLines& lines, Replay& replay) {
     field_lines.push_back(carry.Number());
   });
   if (const auto fault = FindCarriedFault(replay.carried)) {
-    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " +
-                      fault->where + ": " + fault->why);
+    throw ReplayError("line " + std::to_string(field_lines.at(fault->field)) + ": " + fault->where +
+                      ": " + fault->why);
   }
 }
 

@@ -16,8 +16,8 @@ inline constexpr std::int16_t kIdleBelow = -50;  // an x below this counts as pa
 
 // Rules that a world from outside is held to as well as played by.
 inline constexpr std::int16_t kBeeScores[kBeeKinds] = {10, 20, 40, 80, 160, 320};
-inline constexpr std::int16_t kShotStep = -20;     // a spray shot's rise each tick
-inline constexpr std::int16_t kStingerStep = 16;   // a stinger's fall each tick
+inline constexpr std::int16_t kShotStep = -20;    // a spray shot's rise each tick
+inline constexpr std::int16_t kStingerStep = 16;  // a stinger's fall each tick
 
 struct World {
   std::int32_t Score = 0;

@@ -85,8 +85,8 @@ std::string FirstDifference(const game::World& made, const game::World& recorded
   for (std::size_t i = 0; i < ours.size(); ++i) {
     if (ours[i].value == theirs[i].value) continue;
     const FieldValue& f = theirs[i];
-    return std::string(f.name) + (f.index < 0 ? "" : "[" + std::to_string(f.index) + "]") +
-           " is " + std::to_string(f.value);
+    return std::string(f.name) + (f.index < 0 ? "" : "[" + std::to_string(f.index) + "]") + " is " +
+           std::to_string(f.value);
   }
   return {};
 }
@@ -105,8 +105,7 @@ std::string StartFault(const game::Replay& replay, JudgedGame& judged) {
 
 std::string DailyFault(const game::Replay& replay, const std::optional<DailySwarm>& today) {
   if (replay.daily.empty()) return {};
-  if (!today || replay.daily != today->date ||
-      replay.before_random.state != today->random.state ||
+  if (!today || replay.daily != today->date || replay.before_random.state != today->random.state ||
       replay.before_random.increment != today->random.increment) {
     return "not today's daily swarm";
   }

@@ -54,12 +54,25 @@ class BoardServer:
                 f.write(data)
         with open(os.path.join(self.folder, "outside.txt"), "wb") as f:
             f.write(OUTSIDE)
+        self.site = site
         self.log_path = os.path.join(self.folder, "board.log")
+        self.workers = workers
+        self.start()
+
+    def start(self):
+        """Starts the board on its database; its log begins anew."""
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", site,
-             "--workers", str(workers)], stdout=subprocess.DEVNULL, stderr=self.log)
+            [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", self.site,
+             "--workers", str(self.workers)],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = int(wait_for(self.listening, 20, "zumbra-board to listen"))
+
+    def end(self):
+        """Stops the board as an operator would, with SIGTERM."""
+        self.process.terminate()
+        self.process.wait(timeout=30)
+        self.log.close()
 
     def listening(self):
         if self.process.poll() is not None:
@@ -72,9 +85,8 @@ class BoardServer:
             return f.read()
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-        self.log.close()
+        if self.process.poll() is None:
+            self.end()
         shutil.rmtree(self.folder)
 
     def request(self, method, path, body=None, headers=None):
@@ -130,13 +142,25 @@ def game_input(seed, ticks=3000):
     return "\n".join(lines) + "\n"
 
 
+class Game:
+    """A recorded game: its replay's text and the score the core gave it."""
+
+    def __init__(self, text, score):
+        self.text, self.score = text, score
+
+    def ticks(self):
+        return int(self.text.rstrip("\n").rsplit("\n", 1)[1].split()[1])
+
+
 def record(seed, *extra):
-    """The v2 replay zumbra-sim records of the game for `seed`, as text."""
+    """The v2 replay zumbra-sim records of the game for `seed`, and the score its headless run
+    reached."""
     with tempfile.TemporaryDirectory() as folder:
         script, replay = os.path.join(folder, "input.txt"), os.path.join(folder, "game.zrp")
         with open(script, "w") as f:
             f.write(game_input(seed))
-        subprocess.run([SIM, "--seed", str(seed), "--input", script, "--record", replay, *extra],
-                       check=True, stdout=subprocess.DEVNULL, timeout=120)
+        run = subprocess.run([SIM, "--seed", str(seed), "--input", script, "--record", replay,
+                              *extra], check=True, capture_output=True, text=True, timeout=120)
         with open(replay) as f:
-            return f.read()
+            return Game(f.read(), json.loads(run.stdout)["world"]["Score"])
+

@@ -30,14 +30,11 @@ class HostileRequestsTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.board = BoardServer()
+        cls.addClassCleanup(cls.board.stop)
         cls.player = cls.board.add_player("first")
         cls.other = cls.board.add_player("second")
-        cls.game = record(3)
+        cls.game = record(3).text
         cls.first = cls.board.submit(cls.player, cls.game)["id"]
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.board.stop()
 
     def json_body(self, path, body, content_type="application/json"):
         return self.board.request("POST", path, body, {"Content-Type": content_type})
@@ -49,7 +46,7 @@ class HostileRequestsTest(unittest.TestCase):
         """(what, request, status, words of the error) for each hostile request."""
         token = self.player[1]
         submit = lambda headers: self.board.request(  # noqa: E731
-            "POST", "/api/v1/submissions", record(5).encode(), headers)
+            "POST", "/api/v1/submissions", record(5).text.encode(), headers)
         players = "/api/v1/players"
         return [
             ("malformed JSON", lambda: self.json_body(players, b'{"name": "x"'), 400, "not JSON"),
@@ -114,7 +111,7 @@ class HostileRequestsTest(unittest.TestCase):
         # The store's ids come one after another: the next player and submission follow at
         # once on those made before the table, so the table added neither.
         self.assertEqual(self.board.add_player("after")[0], self.other[0] + 1)
-        self.assertEqual(self.board.submit(self.other, record(7))["id"], self.first + 1)
+        self.assertEqual(self.board.submit(self.other, record(7).text)["id"], self.first + 1)
 
     def test_a_body_over_1_mib_or_of_no_length_is_refused_before_it_is_read(self):
         token = f"Bearer {self.player[0]}:{self.player[1]}"
@@ -153,7 +150,7 @@ class HostileRequestsTest(unittest.TestCase):
                 renamed = self.board.call("PUT", f"/api/v1/players/{player[0]}", {"name": name},
                                           player)
                 self.assertEqual(renamed["name"], name)
-                submitted = self.board.submit(player, record(seed))["id"]
+                submitted = self.board.submit(player, record(seed).text)["id"]
                 self.assertEqual(self.board.verdict(submitted)["status"], "accepted")
                 around = self.board.call("GET", f"/api/v1/boards/all-time/around/{player[0]}")
                 row = [e for e in around["entries"] if e["replay"] == submitted]
@@ -168,14 +165,11 @@ class RateLimitTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.board = BoardServer()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.board.stop()
+        cls.addClassCleanup(cls.board.stop)
 
     def test_submissions_past_the_players_limit_wait_and_are_not_stored(self):
         player, other = self.board.add_player("eager"), self.board.add_player("patient")
-        game = record(4)
+        game = record(4).text
         # Each copy differs by a comment line, so each is a submission of its own.
         copies = [game.replace("\n", f"\n# copy {n}\n", 1) for n in range(self.PLAYER_BURST + 1)]
         for copy in copies[:-1]:

@@ -83,7 +83,8 @@ inline void Execute(const std::string& url, const std::string& sql) {
   if (url.starts_with("sqlite:")) {
     sqlite3* db = nullptr;
     const bool opened = sqlite3_open(url.substr(7).c_str(), &db) == SQLITE_OK;
-    const bool done = opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool done =
+        opened && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
     const std::string message = sqlite3_errmsg(db);
     sqlite3_close(db);
     if (!done) throw std::runtime_error(message);

@@ -13,7 +13,7 @@ namespace zumbra::board::testing {
 namespace {
 
 struct Game {
-  int player;            // an index into the case's players
+  int player;  // an index into the case's players
   std::int32_t score;
   std::int64_t received;  // seconds after kThursday
   std::string daily;
@@ -25,13 +25,14 @@ using Boards = std::map<std::string, std::vector<Placing>>;
 // listed order, when empty); records the ids so boards can be compared by index.
 class Games {
  public:
-  Games(Store& store, const std::vector<Game>& games, std::vector<int> order = {})
-      : games_(games) {
+  Games(Store& store, const std::vector<Game>& games, std::vector<int> order = {}) : games_(games) {
     for (int p = 0; p < 3; ++p) players_.push_back(store.AddPlayer("p" + std::to_string(p), "t"));
     for (std::size_t g = 0; g < games.size(); ++g) {
       const std::string replay = "game " + std::to_string(g);
-      ids_.push_back(store.AddSubmission(players_[games[g].player], replay, replay,
-                                         kThursday + games[g].received).submission_id);
+      ids_.push_back(store
+                         .AddSubmission(players_[games[g].player], replay, replay,
+                                        kThursday + games[g].received)
+                         .submission_id);
       if (order.size() < games.size()) order.push_back(static_cast<int>(g));
     }
     for (const int g : order) {
@@ -74,11 +75,17 @@ const std::vector<BestCase> kBestCases = {
     {"a lower score leaves it", {{0, 150, 0, ""}, {0, 100, 10, ""}}, {}, {{0, 0}}},
     {"an equal later score leaves it", {{0, 100, 0, ""}, {0, 100, 10, ""}}, {}, {{0, 0}}},
     {"an equal earlier game accepted later takes it",
-     {{0, 100, 10, ""}, {0, 100, 0, ""}}, {}, {{0, 1}}},
+     {{0, 100, 10, ""}, {0, 100, 0, ""}},
+     {},
+     {{0, 1}}},
     {"equal in the same second the earlier submission keeps it",
-     {{0, 100, 0, ""}, {0, 100, 0, ""}}, {1, 0}, {{0, 0}}},
+     {{0, 100, 0, ""}, {0, 100, 0, ""}},
+     {1, 0},
+     {{0, 0}}},
     {"players by score then the earlier game",
-     {{0, 100, 20, ""}, {1, 100, 10, ""}, {2, 200, 30, ""}, {1, 50, 0, ""}}, {}, {{2, 2}, {1, 1}, {0, 0}}},
+     {{0, 100, 20, ""}, {1, 100, 10, ""}, {2, 200, 30, ""}, {1, 50, 0, ""}},
+     {},
+     {{2, 2}, {1, 1}, {0, 0}}},
 };
 
 TEST_P(StoreTest, EachPlayerKeepsTheirBestGame) {
@@ -87,7 +94,8 @@ TEST_P(StoreTest, EachPlayerKeepsTheirBestGame) {
     SCOPED_TRACE(c.what);
     const Games games(*store_, c.games, c.order);
     EXPECT_EQ(games.Read(*store_, "all-time"), c.board);
-    EXPECT_EQ(store_->ReadBoard("all-time", 0, 100).total, static_cast<std::int64_t>(c.board.size()));
+    EXPECT_EQ(store_->ReadBoard("all-time", 0, 100).total,
+              static_cast<std::int64_t>(c.board.size()));
   }
 }
 
@@ -126,8 +134,10 @@ TEST_P(StoreTest, GamesStandOnTheirWeekAndDailyBoards) {
   EXPECT_EQ(store_->Ranks(daily),
             (Ranks{{"all-time", 2}, {"daily:2026-12-24", 1}, {"week:2026-12-21", 1}}));
   EXPECT_EQ(store_->Ranks(monday), (Ranks{{"all-time", 1}, {"week:2026-12-28", 1}}));
-  EXPECT_EQ(Rows("week:2026-12-21"), (std::vector<std::pair<std::int64_t, std::int64_t>>{{ann, daily}}));
-  EXPECT_EQ(Rows("daily:2026-12-24"), (std::vector<std::pair<std::int64_t, std::int64_t>>{{ann, daily}}));
+  EXPECT_EQ(Rows("week:2026-12-21"),
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{ann, daily}}));
+  EXPECT_EQ(Rows("daily:2026-12-24"),
+            (std::vector<std::pair<std::int64_t, std::int64_t>>{{ann, daily}}));
   EXPECT_TRUE(Rows("daily:2026-12-28").empty());
   // Only the game standing on a board has a rank there: not a worse one, not a pending one.
   EXPECT_TRUE(store_->Ranks(Accepted(ann, 10)).empty());
@@ -148,8 +158,7 @@ std::vector<std::int64_t> RankTwelve(Store& store) {
 }
 
 // The page's ranks, checking each row is the player ranked there.
-std::vector<std::int64_t> RanksOf(const BoardPage& page,
-                                  const std::vector<std::int64_t>& players) {
+std::vector<std::int64_t> RanksOf(const BoardPage& page, const std::vector<std::int64_t>& players) {
   std::vector<std::int64_t> ranks;
   for (const Entry& entry : page.entries) {
     EXPECT_EQ(entry.player_id, players.at(entry.rank - 1));
@@ -167,10 +176,15 @@ std::vector<std::int64_t> Span(std::int64_t first, std::int64_t last) {
 
 TEST_P(StoreTest, PagesFollowTheRanks) {
   const std::vector<std::int64_t> players = RankTwelve(*store_);
-  const struct { std::int64_t offset; int limit; std::vector<std::int64_t> ranks; } cases[] = {
-      {0, 5, Span(1, 5)}, {5, 3, Span(6, 8)}, {10, 100, Span(11, 12)}, {12, 5, {}}};
+  const struct {
+    std::int64_t offset;
+    int limit;
+    std::vector<std::int64_t> ranks;
+  } cases[] = {
+      {0, 5, Span(1, 5)}, {5, 3, Span(6, 8)}, {10, 100, Span(11, 12)}, {12, 5, {}}, {0, -1, {}}};
   for (const auto& c : cases) {
-    EXPECT_EQ(RanksOf(store_->ReadBoard("all-time", c.offset, c.limit), players), c.ranks) << c.offset;
+    EXPECT_EQ(RanksOf(store_->ReadBoard("all-time", c.offset, c.limit), players), c.ranks)
+        << c.offset << " " << c.limit;
   }
   const Entry third = store_->ReadBoard("all-time", 2, 1).entries.at(0);
   EXPECT_EQ(third.name, "rank 3");
@@ -185,11 +199,18 @@ TEST_P(StoreTest, PagesFollowTheRanks) {
 
 TEST_P(StoreTest, AroundIsThePlayersRowAndItsNeighbours) {
   const std::vector<std::int64_t> players = RankTwelve(*store_);
-  const struct { std::int64_t rank; int around; std::vector<std::int64_t> ranks; } cases[] = {
-      {1, 5, Span(1, 6)}, {12, 5, Span(7, 12)}, {6, 5, Span(1, 11)}, {7, 2, Span(5, 9)},
-      {3, 0, Span(3, 3)}};
+  const struct {
+    std::int64_t rank;
+    int around;
+    std::vector<std::int64_t> ranks;
+  } cases[] = {{1, 5, Span(1, 6)},
+               {12, 5, Span(7, 12)},
+               {6, 5, Span(1, 11)},
+               {7, 2, Span(5, 9)},
+               {3, 0, Span(3, 3)}};
   for (const auto& c : cases) {
-    EXPECT_EQ(RanksOf(store_->ReadAround("all-time", players[c.rank - 1], c.around), players), c.ranks)
+    EXPECT_EQ(RanksOf(store_->ReadAround("all-time", players[c.rank - 1], c.around), players),
+              c.ranks)
         << c.rank;
   }
   EXPECT_EQ(store_->Ranks(store_->ReadBoard("all-time", 8, 1).entries.at(0).submission_id)[0],
@@ -210,18 +231,25 @@ const std::string kDaily = "daily:2026-12-24";
 
 const std::vector<HideCase> kHideCases = {
     {"the players next best takes its place",
-     {{0, 100, 0, ""}, {0, 80, 1, ""}, {1, 90, 2, ""}}, 0,
+     {{0, 100, 0, ""}, {0, 80, 1, ""}, {1, 90, 2, ""}},
+     0,
      {{"all-time", {{1, 2}, {0, 1}}}, {kWeek, {{1, 2}, {0, 1}}}}},
     {"a player with no other game leaves the board",
-     {{0, 100, 0, ""}, {1, 90, 1, ""}}, 0, {{"all-time", {{1, 1}}}, {kWeek, {{1, 1}}}}},
+     {{0, 100, 0, ""}, {1, 90, 1, ""}},
+     0,
+     {{"all-time", {{1, 1}}}, {kWeek, {{1, 1}}}}},
     {"the next best on a week board is of that week",
-     {{0, 120, 0, ""}, {0, 100, 4 * kDay, ""}, {0, 90, 3600, ""}}, 0,
+     {{0, 120, 0, ""}, {0, 100, 4 * kDay, ""}, {0, 90, 3600, ""}},
+     0,
      {{"all-time", {{0, 1}}}, {kWeek, {{0, 2}}}, {kNextWeek, {{0, 1}}}}},
     {"the next best on a daily board is a game of that day",
-     {{0, 120, 0, "2026-12-24"}, {0, 130, 1, ""}, {0, 100, 2, "2026-12-24"}}, 0,
+     {{0, 120, 0, "2026-12-24"}, {0, 130, 1, ""}, {0, 100, 2, "2026-12-24"}},
+     0,
      {{"all-time", {{0, 1}}}, {kWeek, {{0, 1}}}, {kDaily, {{0, 2}}}}},
     {"a game not standing anywhere changes nothing",
-     {{0, 120, 0, ""}, {0, 100, 1, ""}}, 1, {{"all-time", {{0, 0}}}, {kWeek, {{0, 0}}}}},
+     {{0, 120, 0, ""}, {0, 100, 1, ""}},
+     1,
+     {{"all-time", {{0, 0}}}, {kWeek, {{0, 0}}}}},
 };
 
 TEST_P(StoreTest, HiddenGamesGiveWayUntilShownAgain) {

@@ -54,9 +54,9 @@ TEST_P(StoreTest, PlayersAreKeptApart) {
 
 TEST_P(StoreTest, ReplaysComeBackByteForByte) {
   const std::int64_t player = NewPlayer();
-  const std::vector<std::string> replays = {
-      std::string("zumbra-replay 2\r\nnul \0 inside\n", 31), "\xff\xfe not UTF-8 \x80",
-      std::string(300000, 'z') + "\n"};
+  const std::vector<std::string> replays = {std::string("zumbra-replay 2\r\nnul \0 inside\n", 31),
+                                            "\xff\xfe not UTF-8 \x80",
+                                            std::string(300000, 'z') + "\n"};
   for (const std::string& replay : replays) {
     const std::string sha = "sha of " + std::to_string(replay.size());
     const SubmitResult added = store_->AddSubmission(player, sha, replay, kThursday);
@@ -126,6 +126,34 @@ TEST_P(StoreTest, TwoStoresOnOneDatabaseNeverClaimTheSameWork) {
   all.insert(claimed[1].begin(), claimed[1].end());
   EXPECT_EQ(std::set<std::int64_t>(all.begin(), all.end()), submitted);
   EXPECT_EQ(all.size(), submitted.size()) << "some work was claimed twice";
+}
+
+// The server holds one store and calls it from its request and verifier threads at once.
+TEST_P(StoreTest, OneStoreServesSeveralThreads) {
+  constexpr int kThreads = 4, kGames = 15;
+  std::vector<std::thread> threads;
+  std::vector<std::int64_t> players(kThreads);
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      players[t] = store_->AddPlayer("thread " + std::to_string(t), "t");
+      for (int g = 0; g < kGames; ++g) {
+        const std::string replay = std::to_string(t) + " game " + std::to_string(g);
+        const std::int64_t id =
+            store_->AddSubmission(players[t], replay, replay, kThursday).submission_id;
+        EXPECT_TRUE(store_->Accept(id, 100 * t + g, 1, ""));
+        EXPECT_LE(store_->ReadBoard("all-time", 0, 100).entries.size(), kThreads);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  const BoardPage board = store_->ReadBoard("all-time", 0, 100);
+  ASSERT_EQ(board.total, kThreads);
+  for (int rank = 1; rank <= kThreads; ++rank) {
+    const Entry& entry = board.entries.at(rank - 1);
+    EXPECT_EQ(entry.player_id, players[kThreads - rank]);
+    EXPECT_EQ(entry.score, 100 * (kThreads - rank) + kGames - 1);
+  }
+  EXPECT_EQ(store_->CountSubmissions().accepted, kThreads * kGames);
 }
 
 enum class Verdict { Accept, Reject };
@@ -234,11 +262,13 @@ TEST_P(StoreTest, ANewerSchemaIsRefused) {
 
 TEST(OpenStore, RefusesWhatItDoesNotKnow) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"mysql://db/board", "not a store the board knows: \"mysql\"; give sqlite:PATH or "
-                           "postgresql://..."},
+      {"mysql://db/board",
+       "not a store the board knows: \"mysql\"; give sqlite:PATH or "
+       "postgresql://..."},
       {"sqlite:", "sqlite: needs the database file's path"},
-      {"sqlite:/nonexistent-folder/board.db", "/nonexistent-folder/board.db: unable to open "
-                                              "database file"},
+      {"sqlite:/nonexistent-folder/board.db",
+       "/nonexistent-folder/board.db: unable to open "
+       "database file"},
   };
   for (const auto& [url, message] : cases) {
     try {

@@ -20,7 +20,9 @@ struct Backend {
   std::string (Databases::*fresh)();
 };
 // A failing case names its database, never the bytes of the case.
-inline void PrintTo(const Backend& backend, std::ostream* out) { *out << backend.what; }
+inline void PrintTo(const Backend& backend, std::ostream* out) {
+  *out << backend.what;
+}
 
 // 2026-12-24 12:00:00 UTC, a Thursday; its week began on Monday 2026-12-21.
 inline constexpr std::int64_t kThursday = 1798113600;
@@ -41,8 +43,8 @@ class StoreTest : public ::testing::TestWithParam<Backend> {
     const std::string replay = "zumbra-replay 2\ngame " + std::to_string(++games_) + "\n";
     return store_->AddSubmission(player, "sha of " + replay, replay, received).submission_id;
   }
-  std::int64_t Accepted(std::int64_t player, std::int32_t score,
-                        std::int64_t received = kThursday, const std::string& daily = "") {
+  std::int64_t Accepted(std::int64_t player, std::int32_t score, std::int64_t received = kThursday,
+                        const std::string& daily = "") {
     const std::int64_t id = Submit(player, received);
     EXPECT_TRUE(store_->Accept(id, score, score * 10, daily));
     return id;

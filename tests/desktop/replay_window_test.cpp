@@ -308,8 +308,9 @@ class ReplayWindowTest : public QObject {
       windows.space_frm->WatchReplayFile("bad.zrp");
       QFAIL("the damaged file was accepted");
     } catch (const zumbra::game::ReplayError& error) {
-      QCOMPARE(QString(error.what()),
-               QString("bad.zrp: line 1: unknown replay version \"7\" (this program plays 1 and 2)"));
+      QCOMPARE(
+          QString(error.what()),
+          QString("bad.zrp: line 1: unknown replay version \"7\" (this program plays 1 and 2)"));
     }
     QVERIFY(!windows.space_frm->Driver().Watching());
     QCOMPARE(zumbra::game::WorldCheck(windows.world()), before);

@@ -1,6 +1,7 @@
 // zumbra-sim refuses bad state files, input and options with a message naming the key, the
 // line or the option and exit status 2, reports output it could not write completely with a
-// message and status 1, and otherwise starts from the new game with the state laid over it.
+// message and status 1, and otherwise starts from the new game with the state laid over it;
+// the game it records (--record, of a daily swarm with --daily) replays to the world it printed.
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -40,7 +41,11 @@ class SimCli : public ::testing::Test {
     return s.str();
   }
   Result Sim(const std::string& args, const std::string& out = "") {
-    const std::string cmd = std::string(ZUMBRA_SIM) + " --seed 4 " + args + " >" +
+    return Bare("--seed 4 " + args, out);
+  }
+  // Without the seed, which --replay would refuse.
+  Result Bare(const std::string& args, const std::string& out = "") {
+    const std::string cmd = std::string(ZUMBRA_SIM) + " " + args + " >" +
                             (out.empty() ? (dir / "out").string() : out) + " 2>" +
                             (dir / "err").string();
     const int raw = std::system(cmd.c_str());
@@ -194,6 +199,57 @@ TEST_F(SimCli, UnknownOptionsAreUsageErrors) {
     EXPECT_NE(res.err.find("unknown option"), std::string::npos) << line << ": " << res.err;
   }
   EXPECT_NE(Sim("--seed").err.find("--seed needs a value"), std::string::npos);
+}
+
+// The recorded game is the run's: replayed, it ends in the world the run printed (stopped
+// while the game runs, so that no input after its end moves the can).
+TEST_F(SimCli, ARecordedRunReplaysToTheWorldItPrinted) {
+  const fs::path input = fs::path(ZUMBRA_REPLAY_DIR) / "mouse_sweeps_and_fires" / "input.txt";
+  const fs::path zrp = dir / "game.zrp";
+  const Result run = Sim("--ticks 300 --input " + input.string() + " --record " + zrp.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  const Result replay = Bare("--replay " + zrp.string());
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  EXPECT_EQ(nlohmann::json::parse(replay.out)["world"], nlohmann::json::parse(run.out)["world"]);
+  EXPECT_EQ(Read(zrp).rfind("zumbra-replay 2\nplayfield 569 385\nbefore-random ", 0), 0u);
+}
+
+TEST_F(SimCli, ADailyRunRecordsItsDayAndItsState) {
+  const fs::path zrp = dir / "daily.zrp";
+  const Result run = Sim(
+      "--ticks 50 --daily 2026-12-24:00000000000000ff:0000000000000003 --record " + zrp.string());
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Read(zrp).rfind("zumbra-replay 2\nplayfield 569 385\ndaily 2026-12-24\n"
+                            "before-random 00000000000000ff 0000000000000003\n",
+                            0),
+            0u);
+  EXPECT_EQ(Bare("--replay " + zrp.string()).status, 0);
+}
+
+struct BadRecord {
+  const char* name;
+  std::string args;
+  const char* says;
+};
+
+TEST_F(SimCli, BadRecordAndDailyOptionsAreRefused) {
+  const std::string state = Write("state.json", "{}").string();
+  const BadRecord cases[] = {
+      {"a_state_would_forge_the_start", "--state " + state + " --record x.zrp",
+       "--record takes no --state"},
+      {"no_such_day", "--daily 2026-02-30:1:3", "YYYY-MM-DD:STATEHEX:INCHEX"},
+      {"no_increment", "--daily 2026-12-24:1", "YYYY-MM-DD:STATEHEX:INCHEX"},
+      {"not_hexadecimal", "--daily 2026-12-24:xyz:3", "hexadecimal"},
+      {"past_64_bits", "--daily 2026-12-24:1:10000000000000001", "hexadecimal"},
+      {"an_even_increment", "--daily 2026-12-24:1:2", "must be odd"},
+  };
+  for (const BadRecord& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result res = Sim(c.args);
+    EXPECT_EQ(res.status, 2);
+    EXPECT_NE(res.err.find(c.says), std::string::npos) << res.err;
+  }
+  EXPECT_FALSE(fs::exists("x.zrp"));
 }
 
 }  // namespace

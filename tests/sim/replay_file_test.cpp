@@ -113,7 +113,8 @@ TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
   std::istringstream in(text);
   EXPECT_EQ(Text(game::ReadReplay(in)), text);
   EXPECT_EQ(text.rfind("zumbra-replay 2\nplayfield 569 385\nbefore-random ", 0), 0u);
-  EXPECT_NE(text.find("\ncarry BeeScoreTable 10 20 40 80 160 320\ncarry SprayFrame "), std::string::npos);
+  EXPECT_NE(text.find("\ncarry BeeScoreTable 10 20 40 80 160 320\ncarry SprayFrame "),
+            std::string::npos);
   // One move per tick survives: the first of each pair was folded into the second.
   EXPECT_NE(text.find("\n1 move 87\n1 keyup\n2 move 124\n"), std::string::npos);
   EXPECT_EQ(text.find("\n1 move 113\n"), std::string::npos);
@@ -219,7 +220,8 @@ const Damage kDamages[] = {
      "playfield width"},
     {"even_increment", [](auto& l) { return Replace(l, 9, l[8].substr(0, l[8].size() - 1) + "2"); },
      "odd"},
-    {"even_increment_before", [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
+    {"even_increment_before",
+     [](auto& l) { return Replace(l, 3, l[2].substr(0, l[2].size() - 1) + "2"); },
      "before-random increment must be odd"},
     {"a_daily_of_no_day", [](auto& l) { return Replace(l, 3, "daily 2026-02-29"); },
      "expected \"daily YYYY-MM-DD\""},
@@ -232,7 +234,8 @@ const Damage kDamages[] = {
     {"a_score_table_the_rules_never_fill",
      [](auto& l) { return Replace(l, 5, "carry BeeScoreTable 10 20 40 80 160 9999"); },
      "BeeScoreTable[5]: 9999"},
-    {"a_cool_down_no_sting_leaves", [](auto& l) { return Replace(l, 4, "carry StingerCooldown 6"); },
+    {"a_cool_down_no_sting_leaves",
+     [](auto& l) { return Replace(l, 4, "carry StingerCooldown 6"); },
      "StingerCooldown: 6 is outside 0..5"},
     {"a_spray_step_no_shot_sets",
      [](auto& l) { return Replace(l, 7, "carry SprayDY 0 -20 0 0 0 0 0 0 0 7 0"); },

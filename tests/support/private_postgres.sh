@@ -17,7 +17,10 @@ owner() {
 
 case $action in
 start)
-  [ -x "$bin/initdb" ] || { echo "no PostgreSQL 15 in $bin (install postgresql-15)" >&2; exit 1; }
+  [ -x "$bin/initdb" ] || {
+    echo "no PostgreSQL 15 in $bin (install postgresql-15)" >&2
+    exit 1
+  }
   mkdir -p "$dir"
   if [ "$(id -u)" -eq 0 ]; then
     id postgres >/dev/null 2>&1 || { echo "running as root and there is no user postgres" >&2; exit 1; }

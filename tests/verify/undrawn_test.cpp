@@ -1,5 +1,6 @@
 // A game played without drawing is the same game: every recorded replay, watched drawn and
-// undrawn, reaches the same world and generator after every tick and the same verdict.
+// undrawn, reaches the same world and generator after every tick, the same calls and the same
+// verdict; undrawn, neither the playfield nor the back buffer changes.
 
 #include <gtest/gtest.h>
 
@@ -26,14 +27,23 @@ struct Watched {
   std::vector<std::uint64_t> checks;  // the world's and the generator's, after every tick
   game::WatchVerdict verdict;
   nlohmann::ordered_json calls;  // every host call but the repaints
+  bool pictures_changed = false;
 };
+
+bool Same(const gfx::Surface& a, const gfx::Surface& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int y = 0; y < a.Height(); ++y) {
+    if (!std::equal(a.Row(y), a.Row(y) + a.Width(), b.Row(y))) return false;
+  }
+  return true;
+}
 
 Watched Watch(const game::Replay& replay, bool drawing) {
   sim::RecorderHost host;
-  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(),
-                             false);
+  sim::HeadlessGame headless(host, 0, replay.width, replay.height, gfx::EmbeddedResources(), false);
   headless.game.SetDrawing(drawing);
   game::GameDriver driver(headless.game, host, headless.random);
+  const gfx::Surface space = headless.imgSpace, work = headless.imgWork;
   driver.Watch(replay);
   Watched watched;
   while (driver.Watching()) {
@@ -45,6 +55,7 @@ Watched Watch(const game::Replay& replay, bool drawing) {
   watched.checks.push_back(game::WorldCheck(driver.WatchedWorld()));
   watched.verdict = driver.Verdict();
   watched.calls = host.Events();
+  watched.pictures_changed = !Same(space, headless.imgSpace) || !Same(work, headless.imgWork);
   return watched;
 }
 
@@ -84,16 +95,17 @@ TEST_P(Undrawn, PlaysTheSameGameAsDrawn) {
   EXPECT_EQ(undrawn.verdict.outcome, drawn.verdict.outcome);
   EXPECT_EQ(undrawn.verdict.tick, drawn.verdict.tick);
   EXPECT_EQ(undrawn.calls, drawn.calls);
+  EXPECT_FALSE(undrawn.pictures_changed);
+  EXPECT_TRUE(drawn.pictures_changed || drawn.checks.size() <= 1) << "the drawn game draws";
 }
 
-INSTANTIATE_TEST_SUITE_P(Replays, Undrawn, ::testing::ValuesIn(Replays()),
-                         [](const auto& info) {
-                           std::string name = info.param.stem().string();
-                           for (char& c : name) {
-                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           }
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Replays, Undrawn, ::testing::ValuesIn(Replays()), [](const auto& info) {
+  std::string name = info.param.stem().string();
+  for (char& c : name) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  }
+  return name;
+});
 
 }  // namespace
 }  // namespace zumbra::verify

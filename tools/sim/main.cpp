@@ -72,10 +72,9 @@ void AddPng(RunOptions& options, const std::string& spec) {
 }
 
 // Every option takes a value; --help alone takes none.
-constexpr std::string_view kOptions[] = {"--seed",          "--width",  "--height", "--ticks",
-                                         "--state",         "--input",  "--png",    "--export-art",
-                                         "--contact-sheet", "--replay", "--bench",  "--record",
-                                         "--daily"};
+constexpr std::string_view kOptions[] = {
+    "--seed",       "--width",         "--height", "--ticks", "--state",  "--input", "--png",
+    "--export-art", "--contact-sheet", "--replay", "--bench", "--record", "--daily"};
 
 struct Command {
   RunOptions run;
@@ -112,7 +111,8 @@ void SetDaily(RunOptions& options, const std::string& spec) {
   options.daily = spec.substr(0, first);
   options.daily_random.state = HexWord(spec.substr(first + 1, second - first - 1));
   options.daily_random.increment = HexWord(spec.substr(second + 1));
-  if ((options.daily_random.increment & 1u) == 0) throw UsageError{"--daily: the increment must be odd"};
+  if ((options.daily_random.increment & 1u) == 0)
+    throw UsageError{"--daily: the increment must be odd"};
 }
 
 // Keeps the last game recorded.

@@ -143,6 +143,8 @@ std::thread StopOnSignal(httplib::Server& server, const sigset_t& signals) {
 }  // namespace
 
 void Serve(const ServeOptions& options) {
+  // A client gone while its answer is written is the write's error, not the board's end.
+  signal(SIGPIPE, SIG_IGN);
   sigset_t signals;
   sigemptyset(&signals);
   sigaddset(&signals, SIGINT);

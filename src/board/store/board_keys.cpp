@@ -26,7 +26,9 @@ std::string DateText(sys_days day) {
 
 }  // namespace
 
-std::string UtcDate(std::int64_t when) { return DateText(sys_days(DayOf(when))); }
+std::string UtcDate(std::int64_t when) {
+  return DateText(sys_days(DayOf(when)));
+}
 
 std::string WeekKey(std::int64_t when) {
   const sys_days day(DayOf(when));
@@ -36,7 +38,9 @@ std::string WeekKey(std::int64_t when) {
   return "week:" + DateText(day - days(since_monday));
 }
 
-std::string DailyKey(const std::string& date) { return "daily:" + date; }
+std::string DailyKey(const std::string& date) {
+  return "daily:" + date;
+}
 
 std::vector<std::string> BoardKeys(std::int64_t received, const std::string& daily) {
   std::vector<std::string> keys{kAllTimeKey, WeekKey(received)};

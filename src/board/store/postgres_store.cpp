@@ -92,7 +92,8 @@ class PostgresConnection final : public SqlConnection {
       texts[i] = ParamText(params[i]);
       values[i] = texts[i].c_str();
     }
-    return ReadRows(txn_->exec_prepared(SqlName(which), pqxx::prepare::make_dynamic_params(values)));
+    return ReadRows(
+        txn_->exec_prepared(SqlName(which), pqxx::prepare::make_dynamic_params(values)));
   }
 
   void Execute(const std::string& script) override { txn_->exec(script); }

@@ -7,65 +7,95 @@
 namespace zumbra::board {
 namespace {
 
-// {LOCK} marks a row lock PostgreSQL needs between processes; SQLite's writers take the
-// whole database (BEGIN IMMEDIATE) and need none.
-constexpr std::array<std::string_view, kSqlCount> kStatements = {
-    "SELECT version FROM schema_version",
-    "INSERT INTO schema_version (version) VALUES ($1)",
-    "UPDATE schema_version SET version = $1",
-    "INSERT INTO players (name, token_sha256) VALUES ($1, $2) RETURNING id",
-    "SELECT name, token_sha256 FROM players WHERE id = $1",
-    "UPDATE players SET name = $2 WHERE id = $1",
-    "SELECT id FROM players WHERE id = $1{LOCK}",
-    "INSERT INTO submissions (player_id, replay_sha256, received) VALUES ($1, $2, $3) "
-    "ON CONFLICT (replay_sha256) DO NOTHING RETURNING id",
-    "SELECT id, player_id FROM submissions WHERE replay_sha256 = $1",
-    "INSERT INTO replays (submission_id, text) VALUES ($1, $2)",
-    "SELECT player_id, status, score, ticks, reason, daily, received, hidden, hidden_reason "
-    "FROM submissions WHERE id = $1",
-    "SELECT player_id, status, received, score, ticks, daily FROM submissions "
-    "WHERE id = $1{LOCK}",
+// Every statement; {LOCK} marks a row lock PostgreSQL needs between processes, where SQLite's
+// writers hold the whole database (BEGIN IMMEDIATE) instead.
+struct Statement {
+  Sql which;
+  std::string_view text;
+};
+
+constexpr std::array<Statement, kSqlCount> kStatements = {{
+    {Sql::SchemaVersion, "SELECT version FROM schema_version"},
+    {Sql::InsertSchemaVersion, "INSERT INTO schema_version (version) VALUES ($1)"},
+    {Sql::SetSchemaVersion, "UPDATE schema_version SET version = $1"},
+    {Sql::AddPlayer, "INSERT INTO players (name, token_sha256) VALUES ($1, $2) RETURNING id"},
+    {Sql::FindPlayer, "SELECT name, token_sha256 FROM players WHERE id = $1"},
+    {Sql::RenamePlayer, "UPDATE players SET name = $2 WHERE id = $1"},
+    {Sql::LockPlayer, "SELECT id FROM players WHERE id = $1{LOCK}"},
+    {Sql::AddSubmission,
+     "INSERT INTO submissions (player_id, replay_sha256, received) VALUES ($1, $2, $3) "
+     "ON CONFLICT (replay_sha256) DO NOTHING RETURNING id"},
+    {Sql::SubmissionBySha, "SELECT id, player_id FROM submissions WHERE replay_sha256 = $1"},
+    {Sql::AddReplay, "INSERT INTO replays (submission_id, text) VALUES ($1, $2)"},
+    {Sql::FindSubmission,
+     "SELECT player_id, status, score, ticks, reason, daily, received, hidden, hidden_reason "
+     "FROM submissions WHERE id = $1"},
+    {Sql::SubmissionForVerdict,
+     "SELECT player_id, status, received, score, ticks, daily FROM submissions "
+     "WHERE id = $1{LOCK}"},
     // Pending work nobody holds or whose lease ran out; SKIP LOCKED lets another process's
     // claim in the same moment take the next rows instead of waiting for these.
-    "UPDATE submissions SET lease_worker = $1, lease_until = $2 WHERE id IN ("
-    "SELECT id FROM submissions WHERE status = 0 AND (lease_until IS NULL OR lease_until <= $3) "
-    "ORDER BY id LIMIT $4{SKIP}) RETURNING id, received",
-    "SELECT text FROM replays WHERE submission_id = $1",
-    "SELECT r.text FROM replays r JOIN submissions s ON s.id = r.submission_id "
-    "WHERE r.submission_id = $1 AND s.hidden = 0",
-    "UPDATE submissions SET status = 1, score = $2, ticks = $3, daily = $4, week = $5, "
-    "lease_worker = NULL, lease_until = NULL WHERE id = $1",
-    "UPDATE submissions SET status = 2, reason = $2, lease_worker = NULL, lease_until = NULL "
-    "WHERE id = $1 AND status = 0 RETURNING id",
-    "UPDATE submissions SET hidden = $2, hidden_reason = $3 WHERE id = $1",
-    "SELECT submission_id, score, received FROM entries WHERE board = $1 AND player_id = $2",
-    "INSERT INTO entries (board, player_id, submission_id, score, ticks, received) "
-    "VALUES ($1, $2, $3, $4, $5, $6)",
-    "UPDATE entries SET submission_id = $3, score = $4, ticks = $5, received = $6 "
-    "WHERE board = $1 AND player_id = $2",
-    "DELETE FROM entries WHERE board = $1 AND player_id = $2",
-    "INSERT INTO board_totals (board, total) VALUES ($1, $2) "
-    "ON CONFLICT (board) DO UPDATE SET total = board_totals.total + excluded.total",
-    "SELECT board, score, received FROM entries WHERE submission_id = $1 ORDER BY board",
+    {Sql::Claim,
+     "UPDATE submissions SET lease_worker = $1, lease_until = $2 WHERE id IN ("
+     "SELECT id FROM submissions WHERE status = 0 AND (lease_until IS NULL OR lease_until <= $3) "
+     "ORDER BY id LIMIT $4{SKIP}) RETURNING id, received"},
+    {Sql::Replay, "SELECT text FROM replays WHERE submission_id = $1"},
+    {Sql::ShownReplay,
+     "SELECT r.text FROM replays r JOIN submissions s ON s.id = r.submission_id "
+     "WHERE r.submission_id = $1 AND s.hidden = 0"},
+    {Sql::SetAccepted,
+     "UPDATE submissions SET status = 1, score = $2, ticks = $3, daily = $4, week = $5, "
+     "lease_worker = NULL, lease_until = NULL WHERE id = $1"},
+    {Sql::Reject,
+     "UPDATE submissions SET status = 2, reason = $2, lease_worker = NULL, lease_until = NULL "
+     "WHERE id = $1 AND status = 0 RETURNING id"},
+    {Sql::SetHidden, "UPDATE submissions SET hidden = $2, hidden_reason = $3 WHERE id = $1"},
+    {Sql::EntryOf,
+     "SELECT submission_id, score, received FROM entries WHERE board = $1 AND player_id = $2"},
+    {Sql::InsertEntry,
+     "INSERT INTO entries (board, player_id, submission_id, score, ticks, received) "
+     "VALUES ($1, $2, $3, $4, $5, $6)"},
+    {Sql::UpdateEntry,
+     "UPDATE entries SET submission_id = $3, score = $4, ticks = $5, received = $6 "
+     "WHERE board = $1 AND player_id = $2"},
+    {Sql::DeleteEntry, "DELETE FROM entries WHERE board = $1 AND player_id = $2"},
+    {Sql::AddToTotal,
+     "INSERT INTO board_totals (board, total) VALUES ($1, $2) "
+     "ON CONFLICT (board) DO UPDATE SET total = board_totals.total + excluded.total"},
+    {Sql::EntriesOf,
+     "SELECT board, score, received FROM entries WHERE submission_id = $1 ORDER BY board"},
     // The player's best other shown game on one board; ties go to the earlier game.
-    "SELECT id, score, ticks, received FROM submissions WHERE player_id = $1 AND status = 1 "
-    "AND hidden = 0 AND ($2 = 'all-time' OR week = $2 OR ('daily:' || daily) = $2) "
-    "ORDER BY score DESC, received, id LIMIT 1",
+    {Sql::BestOf,
+     "SELECT id, score, ticks, received FROM submissions WHERE player_id = $1 AND status = 1 "
+     "AND hidden = 0 AND ($2 = 'all-time' OR week = $2 OR ('daily:' || daily) = $2) "
+     "ORDER BY score DESC, received, id LIMIT 1"},
     // Two ranges of the rank index rather than one filter over the whole board.
-    "SELECT (SELECT COUNT(*) FROM entries WHERE board = $1 AND score > $2) + "
-    "(SELECT COUNT(*) FROM entries WHERE board = $1 AND score = $2 AND "
-    "(received, submission_id) < ($3, $4))",
-    "SELECT total FROM board_totals WHERE board = $1",
+    {Sql::CountBefore,
+     "SELECT (SELECT COUNT(*) FROM entries WHERE board = $1 AND score > $2) + "
+     "(SELECT COUNT(*) FROM entries WHERE board = $1 AND score = $2 AND "
+     "(received, submission_id) < ($3, $4))"},
+    {Sql::BoardTotal, "SELECT total FROM board_totals WHERE board = $1"},
     // The page first, from the rank index alone; only its rows then look up their names,
     // one key each, whatever the planner thinks of the players table.
-    "SELECT e.player_id, (SELECT name FROM players WHERE id = e.player_id), e.score, e.ticks, "
-    "e.received, e.submission_id FROM (SELECT player_id, score, ticks, received, submission_id "
-    "FROM entries WHERE board = $1 ORDER BY score DESC, received, submission_id "
-    "LIMIT $2 OFFSET $3) e ORDER BY e.score DESC, e.received, e.submission_id",
-    "SELECT s.id, r.text, s.received FROM submissions s JOIN replays r "
-    "ON r.submission_id = s.id WHERE s.status = 1 AND s.id > $1 ORDER BY s.id LIMIT $2",
-    "SELECT status, COUNT(*) FROM submissions GROUP BY status",
-};
+    {Sql::BoardPage,
+     "SELECT e.player_id, (SELECT name FROM players WHERE id = e.player_id), e.score, e.ticks, "
+     "e.received, e.submission_id FROM (SELECT player_id, score, ticks, received, submission_id "
+     "FROM entries WHERE board = $1 ORDER BY score DESC, received, submission_id "
+     "LIMIT $2 OFFSET $3) e ORDER BY e.score DESC, e.received, e.submission_id"},
+    {Sql::AcceptedAfter,
+     "SELECT s.id, r.text, s.received FROM submissions s JOIN replays r "
+     "ON r.submission_id = s.id WHERE s.status = 1 AND s.id > $1 ORDER BY s.id LIMIT $2"},
+    {Sql::CountByStatus, "SELECT status, COUNT(*) FROM submissions GROUP BY status"},
+}};
+
+// Each statement at its own number, so that the table and the enum cannot drift apart.
+constexpr bool InOrder() {
+  for (std::size_t i = 0; i < kStatements.size(); ++i) {
+    if (static_cast<std::size_t>(kStatements[i].which) != i) return false;
+  }
+  return true;
+}
+static_assert(InOrder());
 
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
@@ -90,7 +120,7 @@ std::string TextOf(const Value& value) {
 }
 
 std::string SqlText(Sql which, Dialect dialect) {
-  std::string text(kStatements[static_cast<std::size_t>(which)]);
+  std::string text(kStatements[static_cast<std::size_t>(which)].text);
   const bool postgres = dialect == Dialect::Postgres;
   ReplaceAll(text, "{LOCK}", postgres ? " FOR UPDATE" : "");
   ReplaceAll(text, "{SKIP}", postgres ? " FOR UPDATE SKIP LOCKED" : "");
@@ -98,6 +128,8 @@ std::string SqlText(Sql which, Dialect dialect) {
   return text;
 }
 
-std::string SqlName(Sql which) { return "s" + std::to_string(static_cast<int>(which)); }
+std::string SqlName(Sql which) {
+  return "s" + std::to_string(static_cast<int>(which));
+}
 
 }  // namespace zumbra::board

@@ -80,16 +80,17 @@ std::int64_t RankOf(Transaction& txn, const std::string& key, const Value& score
   return 1 + IntOf(txn.Run(Sql::CountBefore, {key, score, received, submission_id})[0][0]);
 }
 
-BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset, int limit) {
+// Negative counts read as none: SQLite would take a negative LIMIT for no limit at all.
+BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset,
+                   std::int64_t limit) {
   BoardPage page;
   const Rows total = txn.Run(Sql::BoardTotal, {key});
   if (!total.empty()) page.total = IntOf(total[0][0]);
   std::int64_t rank = offset;
-  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::int64_t{limit}, offset})) {
-    page.entries.push_back(Entry{++rank, IntOf(row[0]), TextOf(row[1]),
-                                 static_cast<std::int32_t>(IntOf(row[2])),
-                                 static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]),
-                                 IntOf(row[5])});
+  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::max<std::int64_t>(limit, 0), offset})) {
+    page.entries.push_back(
+        Entry{++rank, IntOf(row[0]), TextOf(row[1]), static_cast<std::int32_t>(IntOf(row[2])),
+              static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]), IntOf(row[5])});
   }
   return page;
 }
@@ -149,13 +150,18 @@ class SqlStore final : public Store {
     if (rows.empty()) return std::nullopt;
     const Row& row = rows[0];
     const std::int64_t status = IntOf(row[1]);
-    return Submission{id, IntOf(row[0]),
+    return Submission{id,
+                      IntOf(row[0]),
                       status == kAccepted   ? SubmissionStatus::Accepted
                       : status == kRejected ? SubmissionStatus::Rejected
                                             : SubmissionStatus::Pending,
                       static_cast<std::int32_t>(IntOf(row[2])),
-                      static_cast<std::int32_t>(IntOf(row[3])), TextOf(row[4]), TextOf(row[5]),
-                      IntOf(row[6]), IntOf(row[7]) != 0, TextOf(row[8])};
+                      static_cast<std::int32_t>(IntOf(row[3])),
+                      TextOf(row[4]),
+                      TextOf(row[5]),
+                      IntOf(row[6]),
+                      IntOf(row[7]) != 0,
+                      TextOf(row[8])};
   }
 
   std::vector<Work> ClaimPending(const std::string& worker, int count, std::int64_t now,
@@ -163,8 +169,8 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     std::vector<Work> work;
-    for (const Row& row : txn.Run(Sql::Claim, {worker, now + lease_seconds, now,
-                                               std::int64_t{count}})) {
+    for (const Row& row : txn.Run(
+             Sql::Claim, {worker, now + lease_seconds, now, std::max<std::int64_t>(count, 0)})) {
       const std::int64_t id = IntOf(row[0]);
       work.push_back(Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
     }
@@ -212,7 +218,7 @@ class SqlStore final : public Store {
   BoardPage ReadBoard(const std::string& key, std::int64_t offset, int limit) override {
     auto conn = pool_.Take();
     Transaction txn(*conn, false);
-    BoardPage page = ReadPage(txn, key, std::max<std::int64_t>(offset, 0), std::max(limit, 0));
+    BoardPage page = ReadPage(txn, key, std::max<std::int64_t>(offset, 0), limit);
     txn.Commit();
     return page;
   }
@@ -223,10 +229,10 @@ class SqlStore final : public Store {
     const Rows held = txn.Run(Sql::EntryOf, {key, player_id});
     BoardPage page;
     if (!held.empty()) {
-      around = std::max(around, 0);
+      const std::int64_t side = std::max(around, 0);
       const std::int64_t rank = RankOf(txn, key, held[0][1], held[0][2], IntOf(held[0][0]));
-      const std::int64_t first = std::max<std::int64_t>(rank - 1 - around, 0);
-      page = ReadPage(txn, key, first, static_cast<int>(rank - 1 - first) + 1 + around);
+      const std::int64_t first = std::max<std::int64_t>(rank - 1 - side, 0);
+      page = ReadPage(txn, key, first, rank - first + side);
     }
     txn.Commit();
     return page;
@@ -250,7 +256,7 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, false);
     std::vector<Work> work;
-    for (const Row& row : txn.Run(Sql::AcceptedAfter, {after, std::int64_t{count}})) {
+    for (const Row& row : txn.Run(Sql::AcceptedAfter, {after, std::max<std::int64_t>(count, 0)})) {
       work.push_back(Work{IntOf(row[0]), TextOf(row[1]), IntOf(row[2])});
     }
     txn.Commit();
@@ -263,7 +269,7 @@ class SqlStore final : public Store {
     Counts counts;
     for (const Row& row : txn.Run(Sql::CountByStatus)) {
       const std::int64_t status = IntOf(row[0]), count = IntOf(row[1]);
-      (status == kAccepted ? counts.accepted
+      (status == kAccepted   ? counts.accepted
        : status == kRejected ? counts.rejected
                              : counts.pending) += count;
     }
@@ -280,8 +286,7 @@ class SqlStore final : public Store {
     const Rows rows = txn.Run(Sql::SubmissionForVerdict, {submission_id});
     if (rows.empty() || IntOf(rows[0][1]) != kAccepted) return false;
     const Row& row = rows[0];
-    const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]),
-                        IntOf(row[2])};
+    const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]), IntOf(row[2])};
     txn.Run(Sql::LockPlayer, {game.player_id});
     txn.Run(Sql::SetHidden, {submission_id, std::int64_t{hidden}, reason});
     if (hidden) {
@@ -331,9 +336,8 @@ void Migrate(SqlConnection& connection) {
   const std::int64_t known = static_cast<std::int64_t>(connection.Migrations().size());
   const std::int64_t version = rows.empty() ? 0 : IntOf(rows[0][0]);
   if (version > known) {
-    throw std::runtime_error("the board's database has schema version " +
-                             std::to_string(version) + ", newer than this program's " +
-                             std::to_string(known));
+    throw std::runtime_error("the board's database has schema version " + std::to_string(version) +
+                             ", newer than this program's " + std::to_string(known));
   }
   for (std::int64_t next = version; next < known; ++next) {
     connection.Execute(connection.Migrations()[static_cast<std::size_t>(next)]);

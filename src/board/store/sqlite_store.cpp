@@ -3,7 +3,9 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 #include "board/store/sql.h"
 #include "board/store/sql_store.h"
@@ -13,6 +15,7 @@ namespace {
 
 // Writers wait this long for another process's write to end before the call fails.
 constexpr int kBusyMilliseconds = 10000;
+constexpr int kWalRetryMilliseconds = 5;
 
 const std::vector<std::string> kMigrations = {
     R"(CREATE TABLE players (
@@ -54,9 +57,9 @@ const std::vector<std::string> kMigrations = {
 class SqliteConnection final : public SqlConnection {
  public:
   explicit SqliteConnection(const std::string& path) : path_(path) {
-    const int opened = sqlite3_open_v2(path.c_str(), &db_,
-                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE |
-                                           SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (opened != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close(db_);
@@ -64,8 +67,9 @@ class SqliteConnection final : public SqlConnection {
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
     try {
+      TurnOnWal();
       // FULL: a submission is on the disk before the call that took it returns.
-      Execute("PRAGMA journal_mode = WAL; PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
+      Execute("PRAGMA synchronous = FULL; PRAGMA foreign_keys = ON");
     } catch (...) {
       sqlite3_close(db_);
       throw;
@@ -93,7 +97,8 @@ class SqliteConnection final : public SqlConnection {
         sqlite3_clear_bindings(statement);
       }
     } reset{statement};
-    for (std::size_t i = 0; i < params.size(); ++i) Bind(statement, static_cast<int>(i) + 1, params[i]);
+    for (std::size_t i = 0; i < params.size(); ++i)
+      Bind(statement, static_cast<int>(i) + 1, params[i]);
     Rows rows;
     for (int step; (step = sqlite3_step(statement)) != SQLITE_DONE;) {
       if (step != SQLITE_ROW) Fail();
@@ -109,6 +114,17 @@ class SqliteConnection final : public SqlConnection {
   const std::vector<std::string>& Migrations() const override { return kMigrations; }
 
  private:
+  // Turning WAL on needs the file to itself for a moment, and SQLite's busy wait does not
+  // cover that step: two processes opening a new file at once would see "database is locked".
+  void TurnOnWal() {
+    for (int waited = 0;; waited += kWalRetryMilliseconds) {
+      const int result = sqlite3_exec(db_, "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+      if (result == SQLITE_OK) return;
+      if (result != SQLITE_BUSY || waited >= kBusyMilliseconds) Fail();
+      std::this_thread::sleep_for(std::chrono::milliseconds(kWalRetryMilliseconds));
+    }
+  }
+
   [[noreturn]] void Fail() const { throw std::runtime_error(path_ + ": " + sqlite3_errmsg(db_)); }
 
   sqlite3_stmt* Prepared(Sql which) {
@@ -128,8 +144,8 @@ class SqliteConnection final : public SqlConnection {
     if (const auto* number = std::get_if<std::int64_t>(&value)) {
       bound = sqlite3_bind_int64(statement, index, *number);
     } else if (const auto* text = std::get_if<std::string>(&value)) {
-      bound = sqlite3_bind_text64(statement, index, text->data(), text->size(),
-                                  SQLITE_TRANSIENT, SQLITE_UTF8);
+      bound = sqlite3_bind_text64(statement, index, text->data(), text->size(), SQLITE_TRANSIENT,
+                                  SQLITE_UTF8);
     } else if (const auto* bytes = std::get_if<Bytes>(&value)) {
       bound = sqlite3_bind_blob64(statement, index, bytes->data.data(), bytes->data.size(),
                                   SQLITE_TRANSIENT);

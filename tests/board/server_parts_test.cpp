@@ -1,0 +1,159 @@
+// The server's own rules hold on their own: which names pass, how the rate limit's buckets
+// fill and stay bounded in number, and that the daily swarm comes from a kept, private secret
+// through the standard SHA-256 and HMAC.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "board/server/crypto.h"
+#include "board/server/daily.h"
+#include "board/server/names.h"
+#include "board/server/rate_limit.h"
+
+namespace zumbra::board {
+namespace {
+
+std::string Times(const std::string& piece, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) text += piece;
+  return text;
+}
+
+TEST(Names, PassOnlyPrintableUtf8OfOneTo32Characters) {
+  struct Case {
+    const char* what;
+    std::string name;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"one letter", "a", true},
+      {"32 two-byte letters", Times("\xC3\xA9", 32), true},
+      {"32 four-byte letters", Times("\xF0\x9F\x90\x9D", 32), true},
+      {"markup, kept as text", "<b>&amp;</b>", true},
+      {"spaces round it", "  Ada  ", true},
+      {"empty", "", false},
+      {"33 two-byte letters", Times("\xC3\xA9", 33), false},
+      {"a tab", "a\tb", false},
+      {"DEL", "a\x7F", false},
+      {"a C1 control (NEL)", "a\xC2\x85", false},
+      {"a zero-width space", "a\xE2\x80\x8B", false},
+      {"a right-to-left override", "\xE2\x80\xAEgnp", false},
+      {"an isolate", "\xE2\x81\xA6x", false},
+      {"an overlong slash", "\xC0\xAF", false},
+      {"a surrogate", "\xED\xA0\x80", false},
+      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
+      {"cut short", "a\xE2\x82", false},
+      {"a lone continuation byte", "\x80", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(!NameProblem(c.name).has_value(), c.passes);
+  }
+}
+
+TEST(RateLimit, GivesItsBurstThenOneTokenAPeriod) {
+  RateLimit limit(3, 10, 100);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(limit.Take("a", 0), 0);
+  EXPECT_EQ(limit.Take("a", 0), 10);
+  EXPECT_EQ(limit.Take("a", 4), 6);
+  EXPECT_EQ(limit.Take("a", 10), 0);
+  EXPECT_EQ(limit.Take("b", 10), 0) << "another key has a bucket of its own";
+}
+
+TEST(RateLimit, AFullTableForgetsFilledBucketsFirstThenTheLongestIdle) {
+  RateLimit limit(1, 100, 2);
+  EXPECT_EQ(limit.Take("busy", 0), 0);
+  EXPECT_EQ(limit.Take("filled", 0), 0);
+  // At 150 "filled" has its token again and "busy" spent its refill at 120; a third key
+  // must push out "filled", not the empty "busy".
+  EXPECT_EQ(limit.Take("busy", 120), 0);
+  EXPECT_EQ(limit.Take("new", 150), 0);
+  EXPECT_GT(limit.Take("busy", 160), 0) << "the busy key was forgotten and refilled";
+  // Every key busy: the longest idle ("new", last seen at 150) goes, and "busy" stays empty.
+  EXPECT_EQ(limit.Take("other", 161), 0);
+  EXPECT_GT(limit.Take("busy", 162), 0);
+}
+
+TEST(Crypto, HashesAsTheStandardsSay) {
+  EXPECT_EQ(Sha256Hex("abc"),
+            "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  const std::string key = "Jefe";
+  EXPECT_EQ(Hex(HmacSha256({key.begin(), key.end()}, "what do ya want for nothing?")),
+            "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843");
+  EXPECT_TRUE(SameInConstantTime("abc", "abc"));
+  EXPECT_FALSE(SameInConstantTime("abc", "abd"));
+  EXPECT_FALSE(SameInConstantTime("abc", "abcd"));
+}
+
+class SecretFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/zumbra-secret-XXXXXX";
+    folder_ = mkdtemp(pattern);
+    path_ = folder_ + "/board.db.secret";
+  }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::string folder_, path_;
+};
+
+TEST_F(SecretFile, IsMadeOncePrivateAndGivesEachDayItsOwnSwarm) {
+  const DailySecret made(path_);
+  struct stat info {};
+  ASSERT_EQ(stat(path_.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  const DailySecret again(path_);
+  const auto today = made.Swarm("2026-12-24");
+  EXPECT_EQ(again.Swarm("2026-12-24").random.state, today.random.state);
+  EXPECT_EQ(again.Swarm("2026-12-24").random.increment, today.random.increment);
+  EXPECT_EQ(today.random.increment & 1u, 1u);
+  EXPECT_NE(made.Swarm("2026-12-25").random.state, today.random.state);
+  // The swarm is the HMAC of the date cut in two words: anyone with the secret agrees.
+  std::ifstream in(path_);
+  std::string hex;
+  in >> hex;
+  const auto mac = HmacSha256(FromHex(hex), "2026-12-24");
+  std::uint64_t state = 0;
+  for (int i = 0; i < 8; ++i) state = state << 8 | mac[i];
+  EXPECT_EQ(today.random.state, state);
+}
+
+TEST_F(SecretFile, RefusesOneOthersMayReadOrThatHoldsNoSecret) {
+  const struct {
+    const char* what;
+    const char* text;
+    mode_t mode;
+    const char* words;
+  } cases[] = {
+      {"readable by others", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n",
+       0644, "readable by others"},
+      {"too short", "0011\n", 0600, "64 hex digits"},
+      {"not hex", "zz112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n", 0600,
+       "64 hex digits"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove(path_);
+    std::ofstream(path_) << c.text;
+    chmod(path_.c_str(), c.mode);
+    try {
+      DailySecret secret(path_);
+      ADD_FAILURE() << "accepted";
+    } catch (const std::runtime_error& error) {
+      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+    }
+  }
+}
+
+TEST(SecretPath, LiesBesideAnSqliteDatabaseAndMustBeGivenForPostgres) {
+  EXPECT_EQ(SecretPath("sqlite:/var/lib/board.db", ""), "/var/lib/board.db.secret");
+  EXPECT_EQ(SecretPath("postgresql://db/board", "/etc/zumbra/secret"), "/etc/zumbra/secret");
+  EXPECT_THROW(SecretPath("postgresql://db/board", ""), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace zumbra::board

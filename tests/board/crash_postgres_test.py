@@ -13,7 +13,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import board_process as bp  # noqa: E402
 
 SUBMISSIONS = 1000
-TAMPERED_EVERY = 10  # one game in ten has a move shifted: it must be rejected
+TAMPERED_EVERY = 10  # one game in ten has a check value forged: it must be rejected
 PLAYERS = 125  # eight games each, within a player's burst of submissions
 PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 400
@@ -133,7 +133,7 @@ class ThreeProcessesTest(unittest.TestCase):
                     self.assertEqual((verdict["ticks"], verdict["score"]), end_line(replay))
                 self.assertEqual(survivors[1].call("GET", f"/api/v1/replays/{submission_id}.zrp")
                                  .text, replay)
-        self.check_boards(survivors[0], ids, replays, players, verdicts)
+        self.check_boards(survivors[0], ids, players, verdicts)
         self.check_figures(survivors, verdicts, submitter.answered_before_kill)
 
     def wait_for_verdicts(self, survivors, ids):
@@ -153,7 +153,7 @@ class ThreeProcessesTest(unittest.TestCase):
             verdicts[submission_id] = answers[0]
         return verdicts
 
-    def check_boards(self, board, ids, replays, players, verdicts):
+    def check_boards(self, board, ids, players, verdicts):
         """All-time holds each player's best game once: the board counts every game once."""
         best = {}
         for n, submission_id in enumerate(ids):

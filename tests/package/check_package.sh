@@ -1,24 +1,27 @@
 #!/usr/bin/env bash
-# The Debian package builds, passes lintian (warnings only where the override file says why),
-# and holds the programs, data, menu entry, icons, metadata and manual pages in their places,
-# each checked by its own validator. With ZUMBRA_TEST_DPKG=1, as root on a throwaway
-# machine, it is also installed, removed and purged, which must leave no file behind.
-# Skips (77) when the packaging tools are missing.
+# The two Debian packages build and pass lintian (warnings only where the override file says
+# why): zumbra holds the programs, data, menu entry, icons, metadata and manual pages in their
+# places, each checked by its own validator; zumbra-board its server, its copy of the game
+# page, its manual page and a systemd unit that verifies and stays sandboxed. With
+# ZUMBRA_TEST_DPKG=1, as root on a throwaway machine, both are also installed, removed and
+# purged, which must leave no file behind. Skips (77) when the packaging tools are missing.
 set -euo pipefail
 source_dir="$1"
-for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot update-mime-database; do
+for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot update-mime-database \
+    systemd-analyze; do
   command -v "$tool" >/dev/null || { echo "no $tool: skipped"; exit 77; }
 done
 
 "$source_dir/scripts/package"
 deb=$(ls "$source_dir"/build/package/zumbra_*_*.deb)
+board_deb=$(ls "$source_dir"/build/package/zumbra-board_*_*.deb)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAILED: $*"; failed=1; }
 
 echo "== lintian"
-lintian "$deb" 2>&1 | grep -v 'root privileges' | tee "$work/lintian" || true
+lintian "$deb" "$board_deb" 2>&1 | grep -v 'root privileges' | tee "$work/lintian" || true
 # An override of a compiler's chance "spelling error" that a change of code took away is not a
 # fault of the package (see debian/zumbra.lintian-overrides).
 if grep -E '^(E|W): ' "$work/lintian" | grep -vq 'mismatched-override spelling-error-in-binary'; then
@@ -79,16 +82,19 @@ done
 dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v -x -e '' -e control -e md5sums \
   && fail "maintainer scripts or conffiles in the package"
 
+source "$(dirname "$0")/check_board_package.sh"
+
 if [ "${ZUMBRA_TEST_DPKG:-}" = 1 ] && [ "$(id -u)" -eq 0 ]; then
   echo "== install, remove, purge"
   snapshot() { find /usr /etc /var/lib /opt -xdev -path /var/lib/dpkg -prune -o -print 2>/dev/null | sort; }
   snapshot >"$work/before"
-  apt-get install -y -qq "$deb" >/dev/null
+  apt-get install -y -qq "$deb" "$board_deb" >/dev/null
   [ -x /usr/games/zumbra ] || fail "dpkg did not install /usr/games/zumbra"
-  dpkg -r zumbra >/dev/null
-  dpkg -P zumbra >/dev/null
+  /usr/bin/zumbra-board --help >/dev/null || fail "the installed zumbra-board does not start"
+  dpkg -r zumbra zumbra-board >/dev/null
+  dpkg -P zumbra zumbra-board >/dev/null
   snapshot >"$work/after"
   diff "$work/before" "$work/after" || fail "files left behind after purging"
 fi
-[ "$failed" -eq 0 ] && echo "the package is complete"
+[ "$failed" -eq 0 ] && echo "the packages are complete"
 exit "$failed"

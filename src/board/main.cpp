@@ -11,6 +11,7 @@
 
 #include "board/server/daily.h"
 #include "board/server/http_server.h"
+#include "board/server/verifier.h"
 #include "board/server/operator_commands.h"
 #include "board/server/replies.h"
 #include "board/store/store.h"
@@ -21,12 +22,13 @@ using namespace zumbra::board;
 
 constexpr const char* kUsage =
     "usage: zumbra-board [--listen ADDR:PORT] [--database URL] [--secret-file FILE]\n"
-    "                    [--site DIR] [--workers N]\n"
+    "                    [--site DIR] [--workers N] [--lease SECONDS]\n"
     "       zumbra-board [--database URL] hide ID --reason TEXT\n"
     "       zumbra-board [--database URL] unhide ID\n"
     "       zumbra-board [--database URL] [--secret-file FILE] reverify\n"
     "--listen defaults to 127.0.0.1:8080 (port 0: any free port), --database to\n"
-    "sqlite:board.db, --workers (threads judging replays) to the number of cores.\n"
+    "sqlite:board.db, --workers (threads judging replays) to the number of cores,\n"
+    "--lease (how long before a dead process's claimed games are judged again) to 120.\n"
     "The daily swarm's secret is kept beside an SQLite database as PATH.secret; a\n"
     "PostgreSQL board needs --secret-file, the same file for every process.\n"
     "Exit status: 0 done, 1 failed (reverify: a game no longer matches), 2 usage.\n";
@@ -36,7 +38,8 @@ struct UsageError : std::runtime_error {
 };
 
 constexpr const char* kValueOptions[] = {"--listen", "--database", "--secret-file",
-                                         "--site",   "--workers",  "--reason"};
+                                         "--site",   "--workers",  "--reason",
+                                         "--lease"};
 
 struct Command {
   std::map<std::string, std::string> options;
@@ -97,7 +100,7 @@ std::int64_t SubmissionId(const std::string& text) {
 }
 
 ServeOptions ServeFrom(const Command& command) {
-  Expect(command, 0, {"--listen", "--site", "--workers"});
+  Expect(command, 0, {"--listen", "--site", "--workers", "--lease"});
   ServeOptions options;
   options.database = Option(command, "--database", options.database);
   options.secret_file = Option(command, "--secret-file", "");
@@ -117,6 +120,10 @@ ServeOptions ServeFrom(const Command& command) {
   const auto count = WholeNumber(workers, 1, 256);
   if (!count) throw UsageError("--workers needs a number from 1 to 256, not \"" + workers + "\"");
   options.workers = static_cast<int>(*count);
+  const std::string lease = Option(command, "--lease", std::to_string(kLeaseSeconds));
+  const auto seconds = WholeNumber(lease, 5, 3600);
+  if (!seconds) throw UsageError("--lease needs a number from 5 to 3600, not \"" + lease + "\"");
+  options.lease_seconds = static_cast<int>(*seconds);
   // Checked here so a PostgreSQL board without the secret is a usage error.
   try {
     SecretPath(options.database, options.secret_file);

@@ -19,7 +19,7 @@ PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 400
 CLIENTS = 12
 KILL_AFTER = SUBMISSIONS // 2
-LEASE = 120  # seconds a judge holds what it claimed: the dead process's work waits that long
+LEASE = 10  # seconds a judge holds what it claimed: the dead process's work waits that long
 VERDICT_WITHIN = LEASE + 60
 
 
@@ -93,8 +93,8 @@ class ThreeProcessesTest(unittest.TestCase):
         with tempfile.TemporaryDirectory(prefix="zumbra-crash-pg-") as folder, \
                 bp.PrivatePostgres() as pg:
             secret = bp.secret_file(folder)
-            boards = [bp.Board(folder, pg.url, f"board{n}",
-                               ["--secret-file", secret, "--workers", "2"]) for n in range(3)]
+            options = ["--secret-file", secret, "--workers", "2", "--lease", str(LEASE)]
+            boards = [bp.Board(folder, pg.url, f"board{n}", options) for n in range(3)]
             try:
                 self.run_load(folder, boards, pg.url)
             except BaseException:

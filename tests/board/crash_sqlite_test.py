@@ -18,7 +18,7 @@ PLAYERS = 20  # eight games each, within a player's burst of submissions
 PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 20000  # the games end sooner, when the can is lost
 CLIENTS = 4
-LEASE = 120  # seconds a judge holds what it claimed: the killed one's game waits that long
+LEASE = 10  # seconds a judge holds what it claimed: the killed one's game waits that long
 VERDICT_WITHIN = LEASE + 60
 
 
@@ -26,7 +26,8 @@ class SqliteKillTest(unittest.TestCase):
     def test_a_kill_during_load_loses_no_answered_submission(self):
         with tempfile.TemporaryDirectory(prefix="zumbra-crash-sqlite-") as folder:
             database = os.path.join(folder, "board.db")
-            board = bp.Board(folder, f"sqlite:{database}", extra=["--workers", "1"])
+            options = ["--workers", "1", "--lease", str(LEASE)]
+            board = bp.Board(folder, f"sqlite:{database}", extra=options)
             try:
                 self.run_load(folder, board, bp.held_in_sqlite(database))
             except BaseException:

@@ -97,6 +97,7 @@ class UsageTest(unittest.TestCase):
         (["reverify", "now"], "reverify takes 0 operands"),
         (["--workers", "0"], "--workers needs a number from 1 to 256, not \"0\""),
         (["--workers", "lots"], "--workers needs a number from 1 to 256"),
+        (["--lease", "4"], "--lease needs a number from 5 to 3600, not \"4\""),
         (["--listen", "nowhere"], "--listen needs ADDR:PORT, not \"nowhere\""),
         (["--listen", "127.0.0.1:70000"], "--listen needs ADDR:PORT"),
         (["--listen", ":8080"], "--listen needs ADDR:PORT"),

@@ -109,6 +109,9 @@ void Configure(httplib::Server& server, Metrics& metrics, Store& store) {
   server.set_read_timeout(kTimeoutSeconds);
   server.set_write_timeout(kTimeoutSeconds);
   server.set_keep_alive_timeout(kTimeoutSeconds);
+  // An answer goes out as a head and a body; without this the body waits for the client's
+  // delayed acknowledgement of the head, some 40 ms a request.
+  server.set_tcp_nodelay(true);
   server.set_default_headers(
       {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
   server.set_pre_routing_handler(Admit);
@@ -155,7 +158,7 @@ void Serve(const ServeOptions& options) {
   const auto store = OpenStore(options.database);
   const StaticFiles files(options.site);
   Metrics metrics;
-  Verifier verifier(*store, secret, metrics, options.workers);
+  Verifier verifier(*store, secret, metrics, options.workers, options.lease_seconds);
   Api api(*store, secret, metrics, [&verifier] { verifier.Wake(); });
 
   httplib::Server server;

@@ -13,6 +13,7 @@ struct ServeOptions {
   std::string secret_file;
   std::string site;
   int workers = 1;
+  int lease_seconds = 120;  // how long a claimed submission stays its judge's (kLeaseSeconds)
 };
 
 // Serves until SIGINT or SIGTERM, then finishes the games being judged. Raises

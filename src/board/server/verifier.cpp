@@ -22,8 +22,9 @@ std::string WorkerName(int index) {
 
 }  // namespace
 
-Verifier::Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers)
-    : store_(store), secret_(secret), metrics_(metrics) {
+Verifier::Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers,
+                   int lease_seconds)
+    : store_(store), secret_(secret), metrics_(metrics), lease_seconds_(lease_seconds) {
   for (int i = 0; i < workers; ++i) threads_.emplace_back(&Verifier::Run, this, WorkerName(i));
 }
 
@@ -56,7 +57,7 @@ void Verifier::Run(std::string name) {
   do {
     try {
       for (;;) {
-        const auto claimed = store_.ClaimPending(name, 1, UnixNow(), kLeaseSeconds);
+        const auto claimed = store_.ClaimPending(name, 1, UnixNow(), lease_seconds_);
         if (claimed.empty()) break;
         Judge(claimed.front());
         std::lock_guard lock(mutex_);

@@ -16,12 +16,14 @@
 
 namespace zumbra::board {
 
-// Longer than the longest game takes to judge, so a live judge keeps what it claimed.
+// Longer than the longest game takes to judge, so a live judge keeps what it claimed; an
+// operator may shorten it to have a dead process's work taken again sooner.
 inline constexpr int kLeaseSeconds = 120;
 
 class Verifier {
  public:
-  Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers);
+  Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers,
+           int lease_seconds = kLeaseSeconds);
   Verifier(const Verifier&) = delete;
   Verifier& operator=(const Verifier&) = delete;
   // Finishes the games being judged and stops.
@@ -39,6 +41,7 @@ class Verifier {
   Store& store_;
   const DailySecret& secret_;
   Metrics& metrics_;
+  int lease_seconds_;
   std::mutex mutex_;
   std::condition_variable woken_;
   std::uint64_t wakes_ = 0;

@@ -25,6 +25,9 @@ BoardChoiceDialog::BoardChoiceDialog(QWidget* parent)
   address_->setObjectName("BoardAddress");
   address_->setPlaceholderText("http://board.example:8080");
   address_->setMaxLength(static_cast<int>(kMaxBoardAddressBytes) / 4);
+  // Wide enough for an address with its port, which the fixed-size layout would cut short.
+  address_->setMinimumWidth(
+      address_->fontMetrics().horizontalAdvance("http://board.example.org:8080") + 16);
   name_->setObjectName("BoardName");
   name_->setMaxLength(32);
   send_->setObjectName("SendGames");
@@ -48,7 +51,6 @@ BoardChoiceDialog::BoardChoiceDialog(QWidget* parent)
   layout->addLayout(form);
   layout->addWidget(problem_);
   layout->addWidget(buttons);
-  setMinimumWidth(420);
   layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

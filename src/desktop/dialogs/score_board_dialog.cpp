@@ -192,6 +192,8 @@ void ScoreBoardDialog::ShowTable(int board, const BoardTable& top, const QVector
   table->resizeColumnToContents(0);
   table->resizeColumnToContents(2);
   table->resizeColumnToContents(3);
+  // Watch plays the leader's game until the player picks another row.
+  if (!rows.isEmpty() && table->currentRow() < 0) table->setCurrentCell(0, 0);
 }
 
 int ScoreBoardDialog::RowCount(int board) const {

@@ -149,7 +149,7 @@ class BoardWindowTest : public QObject {
       name = table->item(0, 1)->text();
       last_game = dialog->findChild<QLabel*>("LastGame")->text();
       QTest::mouseClick(dialog->findChild<QPushButton*>("BoardPage"), Qt::LeftButton);
-      table->setCurrentCell(0, 0);
+      // The top row is chosen already.
       QTest::mouseClick(dialog->findChild<QPushButton*>("WatchRow"), Qt::LeftButton);
       return false;
     });

@@ -1,10 +1,12 @@
 // The game's sound rules: any unusable file or a missing device silences the whole run
 // without a word, and the effect players' reports are what keeps the music going.
 #include <sys/stat.h>
+#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 #include "sound/mci_error.h"
 #include "sound/media_file.h"
@@ -14,6 +16,34 @@
 
 using namespace zumbra::sound;
 using namespace zumbra::sound::testing;
+
+namespace {
+
+// How many times SDL's audio thread has been run on a core (its schedstat's third figure).
+std::optional<long> AudioThreadRuns() {
+  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString folder = "/proc/self/task/" + task;
+    const std::vector<std::uint8_t> name = ReadBytes(folder + "/comm");
+    if (!QByteArray(reinterpret_cast<const char*>(name.data()), name.size()).startsWith("SDLAudio")) continue;
+    const std::vector<std::uint8_t> stat = ReadBytes(folder + "/schedstat");
+    const QList<QByteArray> fields =
+        QByteArray(reinterpret_cast<const char*>(stat.data()), stat.size()).split(' ');
+    if (fields.size() >= 3) return fields[2].trimmed().toLong();
+  }
+  return std::nullopt;
+}
+
+// The runs of SDL's audio thread over a quarter of a second, once it is through the buffer it
+// may have been in.
+long AudioThreadRunsAWhile() {
+  QTest::qWait(200);
+  const std::optional<long> before = AudioThreadRuns();
+  QTest::qWait(250);
+  const std::optional<long> after = AudioThreadRuns();
+  return before && after ? *after - *before : -1;
+}
+
+}  // namespace
 
 class SoundSystemTest : public QObject {
   Q_OBJECT
@@ -35,6 +65,7 @@ class SoundSystemTest : public QObject {
   void closingDuringAnEffectBringsNoMusicAndNoError();
   void betweenGamesTheDeviceRestsAndWakesForTheNextSound_data();
   void betweenGamesTheDeviceRestsAndWakesForTheNextSound();
+  void restingLeavesTheAudioThreadAsleepAndKeepsEveryPlace();
 
  private:
   void OpenWith(const std::vector<std::uint8_t>& music = {});
@@ -267,6 +298,38 @@ void SoundSystemTest::betweenGamesTheDeviceRestsAndWakesForTheNextSound() {
   if (music) QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer3().PositionMs() >= 300, 3000);
   QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer2().Mode(), PlayerMode::kStopped, 5000);
   QTRY_COMPARE_WITH_TIMEOUT(sound_->OutputResting(), !music, 3000);
+}
+
+// SDL keeps waking its thread for a paused device; a resting output must keep it asleep, and
+// a stopped effect and the music go on from where they were when it wakes.
+void SoundSystemTest::restingLeavesTheAudioThreadAsleepAndKeepsEveryPlace() {
+  OpenWith();
+  QTRY_VERIFY(AudioThreadRuns().has_value());
+  QCOMPARE(AudioThreadRunsAWhile(), 0L);
+  sound_->StartMusic();
+  sound_->PlayCanLostSound();
+  QVERIFY2(AudioThreadRunsAWhile() > 0, "the thread mixes while something sounds");
+  // As at a game's end: the effect stopped, its report playing the music on, then the music.
+  sound_->StopEffectSounds();
+  HandlePostedReports();
+  sound_->StopMusic();
+  QVERIFY(sound_->OutputResting());
+  const int effect_at = sound_->MediaPlayer2().PositionMs();
+  const int music_at = sound_->MediaPlayer3().PositionMs();
+  QVERIFY(effect_at > 0 && music_at > 0);
+  QCOMPARE(AudioThreadRunsAWhile(), 0L);
+  QCOMPARE(sound_->MediaPlayer2().PositionMs(), effect_at);
+  QCOMPARE(sound_->MediaPlayer3().PositionMs(), music_at);
+
+  QList<NotifyValue> reports;
+  connect(&sound_->MediaPlayer2(), &MediaPlayer::OnNotify, this,
+          [&](MediaPlayer* sender) { reports.append(sender->LastNotifyValue()); });
+  sound_->MediaPlayer2().Play();
+  sound_->MediaPlayer3().Play();
+  QVERIFY(!sound_->OutputResting());
+  QVERIFY2(sound_->MediaPlayer2().PositionMs() >= effect_at, "the effect goes on, not over");
+  QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer3().PositionMs() > music_at + 100, 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(reports, QList<NotifyValue>{NotifyValue::kSuccessful}, 3000);
 }
 
 QTEST_GUILESS_MAIN(SoundSystemTest)

@@ -1,49 +1,22 @@
 // The game's sound rules: any unusable file or a missing device silences the whole run
-// without a word, and the effect players' reports are what keeps the music going.
+// without a word, the effect players' reports are what keeps the music going, and while
+// nothing sounds SDL's audio thread is left asleep.
 #include <sys/stat.h>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
-#include <optional>
 
 #include "sound/mci_error.h"
 #include "sound/media_file.h"
 #include "sound/sound_system.h"
+#include "audio_thread_runs.h"
 #include "sound_test_support.h"
 #include "support/unprivileged.h"
 
 using namespace zumbra::sound;
 using namespace zumbra::sound::testing;
 
-namespace {
-
-// How many times SDL's audio thread has been run on a core (its schedstat's third figure).
-std::optional<long> AudioThreadRuns() {
-  for (const QString& task : QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-    const QString folder = "/proc/self/task/" + task;
-    const std::vector<std::uint8_t> name = ReadBytes(folder + "/comm");
-    if (!QByteArray(reinterpret_cast<const char*>(name.data()), name.size()).startsWith("SDLAudio")) continue;
-    const std::vector<std::uint8_t> stat = ReadBytes(folder + "/schedstat");
-    const QList<QByteArray> fields =
-        QByteArray(reinterpret_cast<const char*>(stat.data()), stat.size()).split(' ');
-    if (fields.size() >= 3) return fields[2].trimmed().toLong();
-  }
-  return std::nullopt;
-}
-
-// The runs of SDL's audio thread over a quarter of a second, once it is through the buffer it
-// may have been in.
-long AudioThreadRunsAWhile() {
-  QTest::qWait(200);
-  const std::optional<long> before = AudioThreadRuns();
-  QTest::qWait(250);
-  const std::optional<long> after = AudioThreadRuns();
-  return before && after ? *after - *before : -1;
-}
-
-}  // namespace
 
 class SoundSystemTest : public QObject {
   Q_OBJECT

@@ -73,6 +73,8 @@ std::unique_ptr<AudioOutput> AudioOutput::Open() {
 }
 
 AudioOutput::~AudioOutput() {
+  // The device's close waits for SDL's audio thread, which must not be left on the lock.
+  Wake();
   DetachMusic();
   Mix_HaltChannel(-1);
   Mix_ChannelFinished(nullptr);
@@ -124,16 +126,18 @@ void AudioOutput::DetachMusic() {
   music_attached_ = false;
 }
 
+// SDL 2.26 goes on feeding a paused device, but its audio thread takes the device's lock
+// (a recursive mutex) before each buffer even then, so the one held here stops it.
 void AudioOutput::Rest() {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 1);
+  if (device_ == 0 || resting_) return;
+  SDL_LockAudioDevice(device_);
+  resting_ = true;
 }
 
 void AudioOutput::Wake() {
-  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
-}
-
-bool AudioOutput::Resting() const {
-  return device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_PAUSED;
+  if (!resting_) return;
+  resting_ = false;
+  SDL_UnlockAudioDevice(device_);
 }
 
 void AudioOutput::OnChannelFinished(int channel) {

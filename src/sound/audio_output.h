@@ -37,12 +37,14 @@ class AudioOutput {
   bool AttachMusic(MusicRenderer renderer, void* context);
   void DetachMusic();
 
-  // While nothing sounds the device is paused, and SDL's audio thread mixes nothing; every
-  // play wakes it first. Rest is for the caller who knows that nothing plays.
+  // While nothing sounds the output rests: this thread holds the device's lock, which SDL's
+  // audio thread takes before every buffer, so that thread sleeps on it instead of waking 22
+  // times a second to write silence. Every play wakes it first; mixer calls from this thread
+  // still work meanwhile. Rest is for the caller who knows that nothing plays; both come from
+  // the thread that opened the output.
   void Rest();
   void Wake();
-  // What SDL says of the device: paused by Rest.
-  bool Resting() const;
+  bool Resting() const { return resting_; }
 
  private:
   explicit AudioOutput(std::uint32_t device) : device_(device) {}
@@ -50,6 +52,7 @@ class AudioOutput {
 
   std::uint32_t device_;  // SDL's audio device under the mixer
   bool music_attached_ = false;
+  bool resting_ = false;  // the device's lock held by Rest
 };
 
 }  // namespace zumbra::sound

@@ -34,9 +34,14 @@ SDL_AudioStatus SDL_GetAudioDeviceStatus(SDL_AudioDeviceID device) {
   return real(device);
 }
 
-void SDL_PauseAudioDevice(SDL_AudioDeviceID device, int pause_on) {
-  ZUMBRA_LIBRARY_FUNCTION(kSdl, SDL_PauseAudioDevice);
-  real(device, pause_on);
+void SDL_LockAudioDevice(SDL_AudioDeviceID device) {
+  ZUMBRA_LIBRARY_FUNCTION(kSdl, SDL_LockAudioDevice);
+  real(device);
+}
+
+void SDL_UnlockAudioDevice(SDL_AudioDeviceID device) {
+  ZUMBRA_LIBRARY_FUNCTION(kSdl, SDL_UnlockAudioDevice);
+  real(device);
 }
 
 int Mix_OpenAudioDevice(int frequency, Uint16 format, int channels, int chunksize,

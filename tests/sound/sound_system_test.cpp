@@ -1,5 +1,6 @@
 // The game's sound rules: any unusable file or a missing device silences the whole run
-// without a word, and the effect players' reports are what keeps the music going.
+// without a word, the effect players' reports are what keeps the music going, and while
+// nothing sounds SDL's audio thread is left asleep.
 #include <sys/stat.h>
 #include <QTemporaryDir>
 #include <QTest>
@@ -9,11 +10,13 @@
 #include "sound/mci_error.h"
 #include "sound/media_file.h"
 #include "sound/sound_system.h"
+#include "audio_thread_runs.h"
 #include "sound_test_support.h"
 #include "support/unprivileged.h"
 
 using namespace zumbra::sound;
 using namespace zumbra::sound::testing;
+
 
 class SoundSystemTest : public QObject {
   Q_OBJECT
@@ -35,6 +38,7 @@ class SoundSystemTest : public QObject {
   void closingDuringAnEffectBringsNoMusicAndNoError();
   void betweenGamesTheDeviceRestsAndWakesForTheNextSound_data();
   void betweenGamesTheDeviceRestsAndWakesForTheNextSound();
+  void restingLeavesTheAudioThreadAsleepAndKeepsEveryPlace();
 
  private:
   void OpenWith(const std::vector<std::uint8_t>& music = {});
@@ -267,6 +271,38 @@ void SoundSystemTest::betweenGamesTheDeviceRestsAndWakesForTheNextSound() {
   if (music) QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer3().PositionMs() >= 300, 3000);
   QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer2().Mode(), PlayerMode::kStopped, 5000);
   QTRY_COMPARE_WITH_TIMEOUT(sound_->OutputResting(), !music, 3000);
+}
+
+// SDL keeps waking its thread for a paused device; a resting output must keep it asleep, and
+// a stopped effect and the music go on from where they were when it wakes.
+void SoundSystemTest::restingLeavesTheAudioThreadAsleepAndKeepsEveryPlace() {
+  OpenWith();
+  QTRY_VERIFY(AudioThreadRuns().has_value());
+  QCOMPARE(AudioThreadRunsAWhile(), 0L);
+  sound_->StartMusic();
+  sound_->PlayCanLostSound();
+  QVERIFY2(AudioThreadRunsAWhile() > 0, "the thread mixes while something sounds");
+  // As at a game's end: the effect stopped, its report playing the music on, then the music.
+  sound_->StopEffectSounds();
+  HandlePostedReports();
+  sound_->StopMusic();
+  QVERIFY(sound_->OutputResting());
+  const int effect_at = sound_->MediaPlayer2().PositionMs();
+  const int music_at = sound_->MediaPlayer3().PositionMs();
+  QVERIFY(effect_at > 0 && music_at > 0);
+  QCOMPARE(AudioThreadRunsAWhile(), 0L);
+  QCOMPARE(sound_->MediaPlayer2().PositionMs(), effect_at);
+  QCOMPARE(sound_->MediaPlayer3().PositionMs(), music_at);
+
+  QList<NotifyValue> reports;
+  connect(&sound_->MediaPlayer2(), &MediaPlayer::OnNotify, this,
+          [&](MediaPlayer* sender) { reports.append(sender->LastNotifyValue()); });
+  sound_->MediaPlayer2().Play();
+  sound_->MediaPlayer3().Play();
+  QVERIFY(!sound_->OutputResting());
+  QVERIFY2(sound_->MediaPlayer2().PositionMs() >= effect_at, "the effect goes on, not over");
+  QTRY_VERIFY_WITH_TIMEOUT(sound_->MediaPlayer3().PositionMs() > music_at + 100, 3000);
+  QTRY_COMPARE_WITH_TIMEOUT(reports, QList<NotifyValue>{NotifyValue::kSuccessful}, 3000);
 }
 
 QTEST_GUILESS_MAIN(SoundSystemTest)

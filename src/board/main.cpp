@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "board/server/daily.h"
+#include "board/server/client_address.h"
 #include "board/server/http_server.h"
 #include "board/server/verifier.h"
 #include "board/server/operator_commands.h"
@@ -23,12 +24,15 @@ using namespace zumbra::board;
 constexpr const char* kUsage =
     "usage: zumbra-board [--listen ADDR:PORT] [--database URL] [--secret-file FILE]\n"
     "                    [--site DIR] [--workers N] [--lease SECONDS]\n"
+    "                    [--trusted-proxies ADDR[,ADDR...]]\n"
     "       zumbra-board [--database URL] hide ID --reason TEXT\n"
     "       zumbra-board [--database URL] unhide ID\n"
     "       zumbra-board [--database URL] [--secret-file FILE] reverify\n"
     "--listen defaults to 127.0.0.1:8080 (port 0: any free port), --database to\n"
     "sqlite:board.db, --workers (threads judging replays) to the number of cores,\n"
     "--lease (how long before a dead process's claimed games are judged again) to 120.\n"
+    "Requests from --trusted-proxies are rate-limited by the address their\n"
+    "X-Forwarded-For names; from anywhere else, by the peer's own.\n"
     "The daily swarm's secret is kept beside an SQLite database as PATH.secret; a\n"
     "PostgreSQL board needs --secret-file, the same file for every process.\n"
     "Exit status: 0 done, 1 failed (reverify: a game no longer matches), 2 usage.\n";
@@ -39,7 +43,7 @@ struct UsageError : std::runtime_error {
 
 constexpr const char* kValueOptions[] = {"--listen", "--database", "--secret-file",
                                          "--site",   "--workers",  "--reason",
-                                         "--lease"};
+                                         "--lease",  "--trusted-proxies"};
 
 struct Command {
   std::map<std::string, std::string> options;
@@ -100,7 +104,7 @@ std::int64_t SubmissionId(const std::string& text) {
 }
 
 ServeOptions ServeFrom(const Command& command) {
-  Expect(command, 0, {"--listen", "--site", "--workers", "--lease"});
+  Expect(command, 0, {"--listen", "--site", "--workers", "--lease", "--trusted-proxies"});
   ServeOptions options;
   options.database = Option(command, "--database", options.database);
   options.secret_file = Option(command, "--secret-file", "");
@@ -124,6 +128,13 @@ ServeOptions ServeFrom(const Command& command) {
   const auto seconds = WholeNumber(lease, 5, 3600);
   if (!seconds) throw UsageError("--lease needs a number from 5 to 3600, not \"" + lease + "\"");
   options.lease_seconds = static_cast<int>(*seconds);
+  const std::string proxies = Option(command, "--trusted-proxies", "");
+  if (!proxies.empty()) {
+    if (!ReadAddressList(proxies, options.trusted_proxies)) {
+      throw UsageError("--trusted-proxies needs IP addresses separated by commas, not \"" +
+                       proxies + "\"");
+    }
+  }
   // Checked here so a PostgreSQL board without the secret is a usage error.
   try {
     SecretPath(options.database, options.secret_file);

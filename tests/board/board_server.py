@@ -44,7 +44,7 @@ class Answer:
 class BoardServer:
     """zumbra-board started for one suite; its log on stderr goes to a file."""
 
-    def __init__(self, workers=2):
+    def __init__(self, workers=2, extra=()):
         self.folder = tempfile.mkdtemp(prefix="zumbra-board-http-")
         self.database = "sqlite:" + os.path.join(self.folder, "board.db")
         site = os.path.join(self.folder, "site")
@@ -56,7 +56,7 @@ class BoardServer:
             f.write(OUTSIDE)
         self.site = site
         self.log_path = os.path.join(self.folder, "board.log")
-        self.workers = workers
+        self.workers, self.extra = workers, list(extra)
         self.start()
 
     def start(self):
@@ -64,7 +64,7 @@ class BoardServer:
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
             [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", self.site,
-             "--workers", str(self.workers)],
+             "--workers", str(self.workers)] + self.extra,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = int(wait_for(self.listening, 20, "zumbra-board to listen"))
 

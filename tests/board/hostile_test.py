@@ -184,5 +184,35 @@ class RateLimitTest(unittest.TestCase):
         self.board.submit(other, copies[-1])
 
 
+class ForwardedAddressTest(unittest.TestCase):
+    """Behind the operator's proxy each client has its own buckets; a client's own
+    X-Forwarded-For, not sent through that proxy, changes nothing."""
+
+    ADDRESS_BURST = 30  # docs/board.md: 30 new players at once from one address
+
+    def new_player(self, board, forwarded):
+        return board.request("POST", "/api/v1/players", b'{"name": "crowd"}',
+                             {"Content-Type": "application/json", "X-Forwarded-For": forwarded})
+
+    def spend_burst(self, board, forwarded):
+        for _ in range(self.ADDRESS_BURST):
+            self.assertEqual(self.new_player(board, forwarded).status, 201)
+        self.assertEqual(self.new_player(board, forwarded).status, 429)
+
+    def test_a_trusted_proxy_keeps_its_clients_apart(self):
+        board = BoardServer(extra=["--trusted-proxies", "127.0.0.1"])
+        self.addCleanup(board.stop)
+        self.spend_burst(board, "198.51.100.1")
+        self.assertEqual(self.new_player(board, "198.51.100.2").status, 201)
+        # A client naming someone else before the proxy's hop is still itself.
+        self.assertEqual(self.new_player(board, "198.51.100.2, 198.51.100.1").status, 429)
+
+    def test_without_one_the_header_is_not_believed(self):
+        board = BoardServer()
+        self.addCleanup(board.stop)
+        self.spend_burst(board, "198.51.100.1")
+        self.assertEqual(self.new_player(board, "198.51.100.2").status, 429)
+
+
 if __name__ == "__main__":
     unittest.main()

@@ -98,6 +98,8 @@ class UsageTest(unittest.TestCase):
         (["--workers", "0"], "--workers needs a number from 1 to 256, not \"0\""),
         (["--workers", "lots"], "--workers needs a number from 1 to 256"),
         (["--lease", "4"], "--lease needs a number from 5 to 3600, not \"4\""),
+        (["--trusted-proxies", "proxy.example"],
+         "--trusted-proxies needs IP addresses separated by commas, not \"proxy.example\""),
         (["--listen", "nowhere"], "--listen needs ADDR:PORT, not \"nowhere\""),
         (["--listen", "127.0.0.1:70000"], "--listen needs ADDR:PORT"),
         (["--listen", ":8080"], "--listen needs ADDR:PORT"),

@@ -1,6 +1,6 @@
 // The server's own rules hold on their own: which names pass, how the rate limit's buckets
-// fill and stay bounded in number, and that the daily swarm comes from a kept, private secret
-// through the standard SHA-256 and HMAC.
+// fill and stay bounded in number, whose address a request is counted against, and that the
+// daily swarm comes from a kept, private secret through the standard SHA-256 and HMAC.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "board/server/client_address.h"
 #include "board/server/crypto.h"
 #include "board/server/daily.h"
 #include "board/server/names.h"
@@ -22,6 +23,44 @@ std::string Times(const std::string& piece, int count) {
   std::string text;
   for (int i = 0; i < count; ++i) text += piece;
   return text;
+}
+
+// Only a proxy the operator named may say whom it forwarded; anything else a client writes
+// in X-Forwarded-For would let it pick its own bucket.
+TEST(ClientAddresses, BelieveForwardingOnlyFromTrustedProxies) {
+  const std::vector<std::string> proxies = {"10.0.0.1", "10.0.0.2", "::1"};
+  struct Case {
+    const char* what;
+    const char* peer;
+    const char* forwarded;
+    const char* client;
+  };
+  const Case cases[] = {
+      {"no proxy", "192.0.2.7", "", "192.0.2.7"},
+      {"a client naming someone else", "192.0.2.7", "198.51.100.1", "192.0.2.7"},
+      {"through the proxy", "10.0.0.1", "198.51.100.1", "198.51.100.1"},
+      {"through two proxies", "10.0.0.1", "198.51.100.1, 10.0.0.2", "198.51.100.1"},
+      {"a forged hop before the real one", "10.0.0.1", "203.0.113.9, 198.51.100.1",
+       "198.51.100.1"},
+      {"over IPv6", "::1", "2001:db8::5", "2001:db8::5"},
+      {"the proxy forwarding nobody", "10.0.0.1", "", "10.0.0.1"},
+      {"garbage after the proxy", "10.0.0.1", "198.51.100.1, not-an-address", "10.0.0.1"},
+      {"garbage behind a real hop", "10.0.0.1", "junk, 198.51.100.1", "198.51.100.1"},
+      {"only proxies", "10.0.0.1", "10.0.0.2", "10.0.0.2"},
+      {"an empty hop", "10.0.0.1", "198.51.100.1,", "10.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ClientAddress(c.peer, c.forwarded, proxies), c.client) << c.what;
+  }
+}
+
+TEST(ClientAddresses, ProxyListsHoldOnlyAddresses) {
+  std::vector<std::string> read;
+  EXPECT_TRUE(ReadAddressList("10.0.0.1, ::1", read));
+  EXPECT_EQ(read, (std::vector<std::string>{"10.0.0.1", "::1"}));
+  for (const char* wrong : {"10.0.0.1,", "proxy.example", "10.0.0.0/8", "10.0.0.1 10.0.0.2"}) {
+    EXPECT_FALSE(ReadAddressList(wrong, read)) << wrong;
+  }
 }
 
 TEST(Names, PassOnlyPrintableUtf8OfOneTo32Characters) {

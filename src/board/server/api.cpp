@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "client_address.h"
 #include "crypto.h"
 #include "names.h"
 #include "replies.h"
@@ -54,14 +55,27 @@ const char* StatusName(SubmissionStatus status) {
 
 }  // namespace
 
-Api::Api(Store& store, const DailySecret& secret, Metrics& metrics, std::function<void()> wake)
+Api::Api(Store& store, const DailySecret& secret, Metrics& metrics, std::function<void()> wake,
+         std::vector<std::string> trusted_proxies)
     : store_(store),
       secret_(secret),
       metrics_(metrics),
       wake_(std::move(wake)),
+      trusted_proxies_(std::move(trusted_proxies)),
       players_by_address_(30, 60, kMaxRateKeys),
       submissions_by_address_(60, 5, kMaxRateKeys),
       submissions_by_player_(10, 30, kMaxRateKeys) {}
+
+std::string Api::Client(const httplib::Request& req) const {
+  // A proxy that adds a header line of its own instead of extending the client's: the lines
+  // in order are the one list.
+  std::string forwarded;
+  const std::size_t lines = req.get_header_value_count("X-Forwarded-For");
+  for (std::size_t i = 0; i < lines; ++i) {
+    forwarded += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
+  }
+  return ClientAddress(req.remote_addr, forwarded, trusted_proxies_);
+}
 
 httplib::Server::Handler Api::Bind(Handler handler) {
   return [this, handler](const httplib::Request& req, httplib::Response& res) {
@@ -110,7 +124,7 @@ std::optional<std::int64_t> Api::Authorize(const httplib::Request& req, httplib:
 }
 
 void Api::AddPlayer(const httplib::Request& req, httplib::Response& res) {
-  if (!Allowed(players_by_address_, req.remote_addr, res)) return;
+  if (!Allowed(players_by_address_, Client(req), res)) return;
   const auto name = NameFromBody(req, res);
   if (!name) return;
   const std::string token = Hex(RandomBytes(kTokenBytes));
@@ -132,7 +146,7 @@ void Api::RenamePlayer(const httplib::Request& req, httplib::Response& res) {
 }
 
 void Api::Submit(const httplib::Request& req, httplib::Response& res) {
-  if (!Allowed(submissions_by_address_, req.remote_addr, res)) return;
+  if (!Allowed(submissions_by_address_, Client(req), res)) return;
   const auto player = Authorize(req, res);
   if (!player || !Allowed(submissions_by_player_, std::to_string(*player), res)) return;
   if (req.get_header_value("Content-Type").rfind("text/plain", 0) != 0) {

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "board/store/store.h"
 #include "daily.h"
@@ -22,7 +24,9 @@ inline constexpr int kQueueRetrySeconds = 30;
 class Api {
  public:
   // `wake` tells this process's judges a submission is waiting.
-  Api(Store& store, const DailySecret& secret, Metrics& metrics, std::function<void()> wake);
+  // Requests from `trusted_proxies` are limited by the address they say they forwarded.
+  Api(Store& store, const DailySecret& secret, Metrics& metrics, std::function<void()> wake,
+      std::vector<std::string> trusted_proxies = {});
   void Register(httplib::Server& server);
 
  private:
@@ -43,6 +47,8 @@ class Api {
   std::optional<std::int64_t> Authorize(const httplib::Request& req, httplib::Response& res);
   // False with a 429 written when `limit` has no token for `key`.
   bool Allowed(RateLimit& limit, const std::string& key, httplib::Response& res);
+  // The address the rate limits count the request against.
+  std::string Client(const httplib::Request& req) const;
   // The stored key of a board's name today ("week" is "week:2026-12-21"), none if unknown.
   static std::optional<std::string> BoardKey(const std::string& name);
 
@@ -50,6 +56,7 @@ class Api {
   const DailySecret& secret_;
   Metrics& metrics_;
   std::function<void()> wake_;
+  std::vector<std::string> trusted_proxies_;
   RateLimit players_by_address_;
   RateLimit submissions_by_address_;
   RateLimit submissions_by_player_;

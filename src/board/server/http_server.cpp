@@ -159,7 +159,7 @@ void Serve(const ServeOptions& options) {
   const StaticFiles files(options.site);
   Metrics metrics;
   Verifier verifier(*store, secret, metrics, options.workers, options.lease_seconds);
-  Api api(*store, secret, metrics, [&verifier] { verifier.Wake(); });
+  Api api(*store, secret, metrics, [&verifier] { verifier.Wake(); }, options.trusted_proxies);
 
   httplib::Server server;
   Configure(server, metrics, *store);

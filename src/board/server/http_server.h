@@ -3,6 +3,7 @@
 // keep a hostile client from costing more than a bounded share of time and memory.
 
 #include <string>
+#include <vector>
 
 namespace zumbra::board {
 
@@ -13,6 +14,7 @@ struct ServeOptions {
   std::string secret_file;
   std::string site;
   int workers = 1;
+  std::vector<std::string> trusted_proxies;  // whose X-Forwarded-For the rate limits believe
   int lease_seconds = 120;  // how long a claimed submission stays its judge's (kLeaseSeconds)
 };
 

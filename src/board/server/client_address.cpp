@@ -1,0 +1,63 @@
+// The client's address behind the operator's own proxies.
+
+#include "client_address.h"
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <string_view>
+
+namespace zumbra::board {
+namespace {
+
+bool IsAddress(const std::string& text) {
+  unsigned char bytes[16];
+  return inet_pton(AF_INET, text.c_str(), bytes) == 1 ||
+         inet_pton(AF_INET6, text.c_str(), bytes) == 1;
+}
+
+std::string Trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+std::vector<std::string> Hops(const std::string& text) {
+  std::vector<std::string> hops;
+  std::string_view rest = text;
+  for (;;) {
+    const auto comma = rest.find(',');
+    hops.push_back(Trimmed(rest.substr(0, comma)));
+    if (comma == std::string_view::npos) return hops;
+    rest.remove_prefix(comma + 1);
+  }
+}
+
+}  // namespace
+
+std::string ClientAddress(const std::string& peer, const std::string& forwarded,
+                          const std::vector<std::string>& trusted_proxies) {
+  const auto trusted = [&](const std::string& address) {
+    return std::find(trusted_proxies.begin(), trusted_proxies.end(), address) !=
+           trusted_proxies.end();
+  };
+  std::string believed = peer;
+  if (!trusted(peer) || forwarded.empty()) return believed;
+  const std::vector<std::string> hops = Hops(forwarded);
+  for (auto hop = hops.rbegin(); hop != hops.rend(); ++hop) {
+    if (!IsAddress(*hop)) return believed;
+    believed = *hop;
+    if (!trusted(believed)) return believed;
+  }
+  return believed;
+}
+
+bool ReadAddressList(const std::string& text, std::vector<std::string>& addresses) {
+  std::vector<std::string> read = Hops(text);
+  if (!std::all_of(read.begin(), read.end(), IsAddress)) return false;
+  addresses = std::move(read);
+  return true;
+}
+
+}  // namespace zumbra::board

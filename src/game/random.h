@@ -10,6 +10,8 @@ namespace zumbra::game {
 struct RandomState {
   std::uint64_t state = 0;
   std::uint64_t increment = 1;  // always odd
+
+  bool operator==(const RandomState&) const = default;
 };
 
 class Random {

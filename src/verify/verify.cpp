@@ -96,8 +96,7 @@ std::string StartFault(const game::Replay& replay, JudgedGame& judged) {
   game::ApplyCarried(replay.carried, judged.game.world);
   judged.random.Restore(replay.before_random);
   judged.game.NewGame();
-  const game::RandomState made = judged.random.State();
-  if (made.state != replay.random.state || made.increment != replay.random.increment) {
+  if (judged.random.State() != replay.random) {
     return "random is " + Hex(replay.random.state) + " " + Hex(replay.random.increment);
   }
   return FirstDifference(judged.game.world, replay.start);
@@ -105,8 +104,7 @@ std::string StartFault(const game::Replay& replay, JudgedGame& judged) {
 
 std::string DailyFault(const game::Replay& replay, const std::optional<DailySwarm>& today) {
   if (replay.daily.empty()) return {};
-  if (!today || replay.daily != today->date || replay.before_random.state != today->random.state ||
-      replay.before_random.increment != today->random.increment) {
+  if (!today || replay.daily != today->date || replay.before_random != today->random) {
     return "not today's daily swarm";
   }
   if (!(replay.carried == game::FreshProgramCarry())) {

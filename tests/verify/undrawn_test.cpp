@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/game_driver.h"
 #include "game/replay.h"
+#include "game/replay_file.h"
 #include "game/world_check.h"
 #include "gfx/bitmap_resource.h"
 #include "headless_game.h"
@@ -59,10 +59,7 @@ Watched Watch(const game::Replay& replay, bool drawing) {
   return watched;
 }
 
-game::Replay Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return game::ReadReplay(in);
-}
+game::Replay Read(const fs::path& path) { return game::ReadReplayFile(path.string()); }
 
 // Every replay file kept with the tests, and those of the fuzz corpus that the reader takes.
 std::vector<fs::path> Replays() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
 
 namespace zumbra::game {
 namespace {
@@ -27,13 +28,20 @@ struct Allowed {
   int field;  // in VisitCarriedFields order
   const char* name;
   std::int16_t low, high;
-  bool range;  // low..high, else one of the two
+  bool range;  // the field's range in a world (low and high unused), else one of the two
 };
 constexpr Allowed kAllowed[] = {
-    {2, "SprayFrame", 0, 3, true},  // 0 at a shot, then 1, 2, 3, 2, 3...
+    {2, "SprayFrame", 0, 0, true},  // 0 at a shot, then 1, 2, 3, 2, 3...
     {3, "SprayDY", 0, kShotStep, false},
     {4, "StingerDY", 0, kStingerStep, false},
 };
+
+// "6 is outside 0..5": a carried value held to the range its field has in a world.
+std::optional<std::string> OutsideWorldRange(std::string_view name, std::int16_t v) {
+  const ValueRange r = WorldFieldRange(name);
+  if (v >= r.min && v <= r.max) return std::nullopt;
+  return std::to_string(v) + " is outside " + std::to_string(r.min) + ".." + std::to_string(r.max);
+}
 
 std::optional<WorldFault> TableFault(const Allowed& a, const std::int16_t (&table)[kShotSlots]) {
   for (int i = 0; i < kShotSlots; ++i) {
@@ -42,11 +50,9 @@ std::optional<WorldFault> TableFault(const Allowed& a, const std::int16_t (&tabl
     const std::string value = std::to_string(v);
     if (i >= kUsedShotSlots) {
       if (v != 0) return WorldFault{a.field, where, value + " in a slot no shot uses"};
-    } else if (a.range && (v < a.low || v > a.high)) {
-      return WorldFault{
-          a.field, where,
-          value + " is outside " + std::to_string(a.low) + ".." + std::to_string(a.high)};
-    } else if (!a.range && v != a.low && v != a.high) {
+    } else if (a.range) {
+      if (auto why = OutsideWorldRange(a.name, v)) return WorldFault{a.field, where, *why};
+    } else if (v != a.low && v != a.high) {
       return WorldFault{
           a.field, where,
           value + " is none of " + std::to_string(a.low) + ", " + std::to_string(a.high)};
@@ -74,8 +80,8 @@ CarriedFields FreshProgramCarry() {
 }
 
 std::optional<WorldFault> FindCarriedFault(const CarriedFields& c) {
-  if (c.StingerCooldown < 0 || c.StingerCooldown > 5) {
-    return WorldFault{0, "StingerCooldown", std::to_string(c.StingerCooldown) + " is outside 0..5"};
+  if (auto why = OutsideWorldRange("StingerCooldown", c.StingerCooldown)) {
+    return WorldFault{0, "StingerCooldown", *why};
   }
   // Activate fills the table and nothing else writes it.
   for (int k = 0; k < kBeeKinds; ++k) {

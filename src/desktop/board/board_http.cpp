@@ -41,8 +41,7 @@ QString BoardBase(const QString& address) {
   return text;
 }
 
-BoardHttp::BoardHttp(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+BoardHttp::BoardHttp(QObject* parent) : QObject(parent) {}
 
 BoardHttp::~BoardHttp() {
   AbortAll();
@@ -59,6 +58,7 @@ void BoardHttp::Send(const Request& request, Done done) {
   }
   if (!request.authorization.isEmpty())
     message.setRawHeader("Authorization", request.authorization);
+  if (manager_ == nullptr) manager_ = new QNetworkAccessManager(this);
   QNetworkReply* reply = manager_->sendCustomRequest(message, request.method, request.body);
   ++in_flight_;
   auto too_large = std::make_shared<bool>(false);
@@ -79,6 +79,7 @@ void BoardHttp::Send(const Request& request, Done done) {
 }
 
 void BoardHttp::AbortAll() {
+  if (manager_ == nullptr) return;
   for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
     reply->setProperty("abandoned", true);
     reply->abort();

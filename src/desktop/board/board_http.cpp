@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "desktop/board/board_answers.h"
+
 namespace zumbra::app {
 namespace {
 
@@ -22,7 +24,7 @@ BoardAnswer AnswerOf(QNetworkReply& reply, bool too_large) {
   if (answer.status == 0) {
     answer.failure = reply.errorString();
   } else if (answer.json && answer.json->value("error").isString()) {
-    answer.failure = answer.json->value("error").toString().left(300);
+    answer.failure = answer.json->value("error").toString().left(kMaxBoardTextLength);
   }
   return answer;
 }

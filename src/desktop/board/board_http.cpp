@@ -6,6 +6,8 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include "desktop/board/board_answers.h"
+
 namespace zumbra::app {
 namespace {
 
@@ -22,7 +24,7 @@ BoardAnswer AnswerOf(QNetworkReply& reply, bool too_large) {
   if (answer.status == 0) {
     answer.failure = reply.errorString();
   } else if (answer.json && answer.json->value("error").isString()) {
-    answer.failure = answer.json->value("error").toString().left(300);
+    answer.failure = answer.json->value("error").toString().left(kMaxBoardTextLength);
   }
   return answer;
 }
@@ -41,8 +43,7 @@ QString BoardBase(const QString& address) {
   return text;
 }
 
-BoardHttp::BoardHttp(QObject* parent)
-    : QObject(parent), manager_(new QNetworkAccessManager(this)) {}
+BoardHttp::BoardHttp(QObject* parent) : QObject(parent) {}
 
 BoardHttp::~BoardHttp() {
   AbortAll();
@@ -59,6 +60,7 @@ void BoardHttp::Send(const Request& request, Done done) {
   }
   if (!request.authorization.isEmpty())
     message.setRawHeader("Authorization", request.authorization);
+  if (manager_ == nullptr) manager_ = new QNetworkAccessManager(this);
   QNetworkReply* reply = manager_->sendCustomRequest(message, request.method, request.body);
   ++in_flight_;
   auto too_large = std::make_shared<bool>(false);
@@ -79,6 +81,7 @@ void BoardHttp::Send(const Request& request, Done done) {
 }
 
 void BoardHttp::AbortAll() {
+  if (manager_ == nullptr) return;
   for (QNetworkReply* reply : manager_->findChildren<QNetworkReply*>()) {
     reply->setProperty("abandoned", true);
     reply->abort();

@@ -68,7 +68,8 @@ class BoardHttp : public QObject {
   void Idle();
 
  private:
-  QNetworkAccessManager* manager_;
+  // Made at the first request: a player who never sends pays nothing for it at start-up.
+  QNetworkAccessManager* manager_ = nullptr;
   QString base_;
   int in_flight_ = 0;
 };

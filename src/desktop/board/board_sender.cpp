@@ -40,7 +40,7 @@ BoardSender::BoardSender(Outbox outbox, std::filesystem::path player_folder, QOb
 void BoardSender::SetChoice(const BoardChoice& choice) {
   if (choice.address != choice_.address) pending_.clear();
   choice_ = choice;
-  http_.SetBase(Base());
+  http_.SetBase(BoardBase(QString::fromStdString(choice.address)));
 }
 
 bool BoardSender::Enabled() const {

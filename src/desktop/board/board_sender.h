@@ -44,7 +44,8 @@ class BoardSender : public QObject {
   void SetChoice(const BoardChoice& choice);
   // Sending is on and the board's address is one.
   bool Enabled() const;
-  QString Base() const { return BoardBase(QString::fromStdString(choice_.address)); }
+  // The board's base (BoardBase) of the address chosen, empty for no board.
+  QString Base() const { return http_.Base(); }
 
   // A game the player played has ended: its replay waits in the outbox, then everything
   // waiting goes. Nothing happens while sending is off.

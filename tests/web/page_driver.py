@@ -11,6 +11,7 @@ import unittest
 
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+from selenium.webdriver.common.by import By
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -72,6 +73,18 @@ def wait_for(predicate, timeout=10.0, step=0.05):
         if time.monotonic() > end:
             raise AssertionError("timed out waiting")
         time.sleep(step)
+
+
+def close_game_over(driver):
+    """Closes the box a game's end shows, then the name entry when the score earned a place."""
+    wait_for(lambda: driver.execute_script("return document.getElementById('MessageBox').open"))
+    driver.find_element(By.CSS_SELECTOR, "#MessageBox .ok").click()
+    try:
+        wait_for(lambda: driver.execute_script("return document.getElementById('HighScores').open"),
+                 timeout=1)
+    except AssertionError:
+        return  # the score earned no place
+    driver.find_element(By.ID, "btnCancel").click()
 
 
 class PageCase(unittest.TestCase):

@@ -12,7 +12,7 @@ from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
 from board_stand_in import Board, stand_in_board  # noqa: E402
-from page_driver import chromium, quit_chromium, served, wait_for  # noqa: E402
+from page_driver import chromium, close_game_over, quit_chromium, served, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
@@ -95,17 +95,8 @@ class BoardPageTest(unittest.TestCase):
     def play_game(self):
         self.js("zumbra.command('New')")
         shown = self.js(PLAY_TO_END)
-        self.dismiss_boxes()
+        close_game_over(self.driver)
         return int(shown.split(":")[1])
-
-    def dismiss_boxes(self):
-        wait_for(lambda: self.js("return document.getElementById('MessageBox').open"))
-        self.element("MessageBox").find_element(By.CSS_SELECTOR, ".ok").click()
-        try:
-            wait_for(lambda: self.js("return document.getElementById('HighScores').open"), timeout=1)
-        except AssertionError:
-            return  # the score earned no place
-        self.element("btnCancel").click()
 
     def test_nothing_is_sent_while_opted_out(self):
         self.open()
@@ -168,7 +159,7 @@ class BoardPageTest(unittest.TestCase):
         for warm_up in (0, 40):
             self.js("zumbra.command('New');" + "zumbra.tick();" * warm_up)
             self.assertEqual(self.js(PLAY_DAILY), [True, False])
-            self.dismiss_boxes()
+            close_game_over(self.driver)
             replays.append(self.js("return zumbra.core.lastReplay()"))
         self.assertEqual(replays[0], replays[1])
         self.js("zumbra.command('New')")
@@ -185,7 +176,7 @@ class BoardPageTest(unittest.TestCase):
                           "zumbra.afterCall(); return r;", replay)
         self.assertIsNone(refused)
         self.assertEqual(self.js(WATCH_TO_END), 2)
-        self.dismiss_boxes()
+        close_game_over(self.driver)
         self.js("zumbra.command('Exit1')")
         time.sleep(1)
         self.assertEqual(self.board.submitted(), [])

@@ -9,7 +9,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
-from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
+from page_driver import chromium, close_game_over, quit_chromium, wait_for  # noqa: E402
 from real_board import get_json, running_board, submissions  # noqa: E402
 from test_board_page import PLAY_DAILY, PLAY_TO_END  # noqa: E402
 
@@ -53,21 +53,12 @@ class PageOnTheBoard:
     def status(self):
         return self.element("BoardStatus").text
 
-    def dismiss_boxes(self):
-        wait_for(lambda: self.js("return document.getElementById('MessageBox').open"))
-        self.element("MessageBox").find_element(By.CSS_SELECTOR, ".ok").click()
-        try:
-            wait_for(lambda: self.js("return document.getElementById('HighScores').open"), timeout=1)
-        except AssertionError:
-            return
-        self.element("btnCancel").click()
-
     def play_daily(self):
         """Plays a daily swarm to its end; returns the score the page showed."""
         shown, _ = self.js(PLAY_DAILY)
         assert shown, "Daily was not shown"
         score = int(self.element("pnlScore").text.split(":")[1])
-        self.dismiss_boxes()
+        close_game_over(self.driver)
         return score
 
 
@@ -90,7 +81,7 @@ class RealBoardTest(unittest.TestCase):
         # Opted out: a whole game and nothing reaches the board.
         page.js("zumbra.command('New')")
         page.js(PLAY_TO_END)
-        page.dismiss_boxes()
+        close_game_over(page.driver)
         time.sleep(1)
         self.assertEqual(submissions(self.url), 0)
 
@@ -113,7 +104,7 @@ class RealBoardTest(unittest.TestCase):
         page.open(f"?replay=/api/v1/replays/{replay}.zrp")
         wait_for(lambda: page.js("return zumbra.core.watching()"))
         self.assertEqual(page.js(WATCH_TO_END), [MATCHED, score])
-        page.dismiss_boxes()
+        close_game_over(page.driver)
         page.js("zumbra.command('Exit1')")
         time.sleep(1)
         self.assertEqual(submissions(self.url), 1)

@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,13 +201,6 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
-std::string FileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 // A file handed to the C interface: taken, or refused with the reader's reason kept for the
 // page's box, and then nothing queued and the table and the game as they were.
 struct HandInCase {
@@ -252,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         HandInCase{"an empty replay", zb_watch, "", "line 1: "},
         HandInCase{"a replay of one long line", zb_watch, std::string(1 << 20, 'x'), "line 1: "},
         HandInCase{"the window's replay", zb_watch,
-                   FileText(ZUMBRA_WINDOW_REPLAY), nullptr},
+                   ReadBytes(ZUMBRA_WINDOW_REPLAY), nullptr},
         HandInCase{"a table with a bad score", zb_scores_import,
                    "N\nN\nN\nN\nN\nN\n9\n8\nseven\n6\n5\n4\n",
                    "line 9: 'seven' is not a valid integer value."},
@@ -303,7 +294,7 @@ TEST_P(PageGameRecorded, TellsThePageOnceForEachGameThePlayerPlayed) {
   EXPECT_GT(zb_last_replay_length(), 0);
 }
 
-const std::string kWindowReplay = FileText(ZUMBRA_WINDOW_REPLAY);
+const std::string kWindowReplay = ReadBytes(ZUMBRA_WINDOW_REPLAY);
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, PageGameRecorded,

@@ -84,15 +84,16 @@ export class BoardControls {
     this.startDaily(this.todays);
   }
 
-  // A game the player played has ended and was recorded as `text`: sent after the ones
-  // before it when sending is on.
-  gameRecorded(text) {
+  // A game the player played has ended and replay() gives its file's text: sent after the
+  // ones before it when sending is on, and only then copied out of the core.
+  gameRecorded(replay) {
     if ($("BoardTools").hidden || !this.send.checked) return;
     const name = this.name.value.trim();
     if (!validName(name)) {
       this.say("Not sent: give a name of 1 to 32 characters to be shown on the board.");
       return;
     }
+    const text = replay();
     this.sending = this.sending.then(() => this.sendOne(text, name));
   }
 

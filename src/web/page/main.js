@@ -90,7 +90,7 @@ class Page {
 
   takeCalls() {
     for (const entry of this.core.takeCalls()) {
-      if (entry.call === HostCall.GameRecorded) this.board.gameRecorded(this.core.lastReplay());
+      if (entry.call === HostCall.GameRecorded) this.board.gameRecorded(() => this.core.lastReplay());
       else this.pending.push(entry);
     }
   }

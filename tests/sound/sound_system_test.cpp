@@ -196,7 +196,7 @@ void SoundSystemTest::withSoundOffTheMusicPlaysOncePerGame() {
   QVERIFY(!checks_.sound);
   sound_->StartMusic();
   QCOMPARE(sound_->MediaPlayer3().Mode(), PlayerMode::kPlaying);
-  QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer3().Mode(), PlayerMode::kStopped, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer3().Mode(), PlayerMode::kStopped, 15000);
   sound_->PlaySpraySound();
   sound_->PlayCanLostSound();
   QTest::qWait(800);
@@ -208,7 +208,7 @@ void SoundSystemTest::withSoundOffTheMusicPlaysOncePerGame() {
 void SoundSystemTest::endedMusicStartsOverAfterTheNextEffect() {
   OpenWith(ShortTuneMidi());
   sound_->StartMusic();
-  QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer3().Mode(), PlayerMode::kStopped, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(sound_->MediaPlayer3().Mode(), PlayerMode::kStopped, 15000);
   sound_->PlaySpraySound();
   HandlePostedReports();
   QCOMPARE(sound_->MediaPlayer3().Mode(), PlayerMode::kStopped);

@@ -27,10 +27,12 @@ def free_port():
 
 
 def wait_for(condition, timeout, what):
+    """condition()'s first true value, asked every 50 ms; fails saying `what` did not happen."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        if condition():
-            return
+        value = condition()
+        if value:
+            return value
         time.sleep(0.05)
     raise AssertionError(f"{what} within {timeout} s")
 

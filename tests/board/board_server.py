@@ -7,7 +7,8 @@ import re
 import shutil
 import subprocess
 import tempfile
-import time
+
+from board_process import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
@@ -19,16 +20,6 @@ SITE = {"index.html": b"<!DOCTYPE html><title>the game</title>\n",
         "main.js": b"console.log('game');\n",
         "art/mainicon.png": b"\x89PNG\r\n\x1a\nnot really\n"}
 OUTSIDE = b"the folder above the site\n"
-
-
-def wait_for(check, timeout, what):
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        value = check()
-        if value:
-            return value
-        time.sleep(0.05)
-    raise AssertionError(f"gave up waiting for {what}")
 
 
 class Answer:
@@ -44,16 +35,19 @@ class Answer:
 class BoardServer:
     """zumbra-board started for one suite; its log on stderr goes to a file."""
 
-    def __init__(self, workers=2, extra=()):
+    def __init__(self, workers=2, extra=(), site=None):
+        """Serves `site` when given, else the small SITE; `workers` None leaves the board its
+        default of one judge for each core."""
         self.folder = tempfile.mkdtemp(prefix="zumbra-board-http-")
         self.database = "sqlite:" + os.path.join(self.folder, "board.db")
-        site = os.path.join(self.folder, "site")
-        for name, data in SITE.items():
-            os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
-            with open(os.path.join(site, name), "wb") as f:
-                f.write(data)
-        with open(os.path.join(self.folder, "outside.txt"), "wb") as f:
-            f.write(OUTSIDE)
+        if site is None:
+            site = os.path.join(self.folder, "site")
+            for name, data in SITE.items():
+                os.makedirs(os.path.dirname(os.path.join(site, name)), exist_ok=True)
+                with open(os.path.join(site, name), "wb") as f:
+                    f.write(data)
+            with open(os.path.join(self.folder, "outside.txt"), "wb") as f:
+                f.write(OUTSIDE)
         self.site = site
         self.log_path = os.path.join(self.folder, "board.log")
         self.workers, self.extra = workers, list(extra)
@@ -63,10 +57,10 @@ class BoardServer:
         """Starts the board on its database; its log begins anew."""
         self.log = open(self.log_path, "w")
         self.process = subprocess.Popen(
-            [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", self.site,
-             "--workers", str(self.workers)] + self.extra,
+            [BOARD, "--listen", "127.0.0.1:0", "--database", self.database, "--site", self.site]
+            + (["--workers", str(self.workers)] if self.workers is not None else []) + self.extra,
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.log)
-        self.port = int(wait_for(self.listening, 20, "zumbra-board to listen"))
+        self.port = int(wait_for(self.listening, 20, "zumbra-board listens"))
 
     def end(self):
         """Stops the board as an operator would, with SIGTERM."""
@@ -124,7 +118,7 @@ class BoardServer:
         def judged():
             shown = self.call("GET", f"/api/v1/submissions/{submission}")
             return shown if shown["status"] != "pending" else None
-        return wait_for(judged, 60, f"submission {submission} to be judged")
+        return wait_for(judged, 60, f"submission {submission} is judged")
 
     def command(self, *args):
         """zumbra-board's operator command on this board's database."""

@@ -2,15 +2,9 @@
 stays text and runs nothing, the pages and a player's place move as the address says, a
 failed board says so and recovers, and Watch plays the game's replay in the game page to its
 recorded end."""
-import json
 import os
-import re
-import shutil
-import subprocess
 import sys
-import tempfile
 import unittest
-import urllib.request
 
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
@@ -18,7 +12,7 @@ from selenium.webdriver.common.keys import Keys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../web"))
 sys.path.insert(0, HERE)
-from board_server import BOARD, record  # noqa: E402
+from board_server import BoardServer, record  # noqa: E402
 from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
 
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
@@ -44,70 +38,26 @@ return [...document.querySelectorAll('#Rows tr')].map((tr) =>
 """
 
 
-class Server:
-    """zumbra-board on a free port over a new SQLite database, serving the built game page."""
-
-    def __init__(self, folder):
-        self.log_path = os.path.join(folder, "board.log")
-        self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen(
-            [BOARD, "--listen", "127.0.0.1:0", "--database", "sqlite:" + os.path.join(folder, "board.db"),
-             "--site", SITE], stdout=subprocess.DEVNULL, stderr=self.log)
-        self.url = "http://127.0.0.1:" + wait_for(self.listening, timeout=20)
-
-    def listening(self):
-        with open(self.log_path) as f:
-            said = f.read()
-        if self.process.poll() is not None:
-            raise AssertionError(f"zumbra-board stopped: {said}")
-        found = re.search(r"listening on 127\.0\.0\.1:(\d+)", said)
-        return found and found.group(1)
-
-    def call(self, method, path, body=None, token=None):
-        headers, data = {}, None
-        if isinstance(body, str):
-            data, headers["Content-Type"] = body.encode(), "text/plain"
-        elif body is not None:
-            data, headers["Content-Type"] = json.dumps(body).encode(), "application/json"
-        if token is not None:
-            headers["Authorization"] = f"Bearer {token}"
-        request = urllib.request.Request(self.url + path, data=data, headers=headers, method=method)
-        with urllib.request.urlopen(request, timeout=30) as response:
-            return json.loads(response.read())
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-        self.log.close()
-
-
 class BoardPageTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.folder = tempfile.mkdtemp(prefix="zumbra-board-page-")
-        cls.addClassCleanup(shutil.rmtree, cls.folder, ignore_errors=True)
-        cls.server = Server(cls.folder)
+        cls.server = BoardServer(workers=None, site=SITE)
         cls.addClassCleanup(cls.server.stop)
+        cls.server.url = f"http://127.0.0.1:{cls.server.port}"
         cls.players = {}  # name -> id
         names = HOSTILE_NAMES + [f"Bee {n}" for n in range(len(HOSTILE_NAMES), GAMES)]
         submissions = []
         for seed, name in enumerate(names, start=1):
-            player = cls.server.call("POST", "/api/v1/players", {"name": name})
-            cls.players[name] = player["id"]
-            token = f"{player['id']}:{player['token']}"
-            submissions.append(cls.server.call("POST", "/api/v1/submissions", record(seed).text, token)["id"])
+            player = cls.server.add_player(name)
+            cls.players[name] = player[0]
+            submissions.append(cls.server.submit(player, record(seed).text)["id"])
         for id in submissions:
-            verdict = wait_for(lambda: cls.judged(id), timeout=60)
+            verdict = cls.server.verdict(id)
             if verdict["status"] != "accepted":
                 raise AssertionError(f"submission {id} was not accepted: {verdict}")
         cls.ranked = cls.server.call("GET", "/api/v1/boards/all-time?limit=100")["entries"]
         cls.driver = chromium(1024, 900)
         cls.addClassCleanup(quit_chromium, cls.driver)
-
-    @classmethod
-    def judged(cls, id):
-        verdict = cls.server.call("GET", f"/api/v1/submissions/{id}")
-        return verdict if verdict["status"] != "pending" else None
 
     def js(self, script, *args):
         return self.driver.execute_script(script, *args)
@@ -210,7 +160,7 @@ class BoardPageTest(unittest.TestCase):
         self.assertTrue(self.driver.current_url.endswith("#all-time/26"))
 
     def test_a_player_not_on_the_board_is_told_why(self):
-        late = self.server.call("POST", "/api/v1/players", {"name": "Late bee"})["id"]
+        late = self.server.add_player("Late bee")[0]
         cases = [  # address, what the page says, whether it offers to try again
             (f"#week/player/{late}", f"Player {late} has no game on this board.", False),
             ("#week/player/999999999",

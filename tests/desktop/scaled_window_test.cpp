@@ -421,7 +421,9 @@ void SwitchedFullScreenTest::contentIsDrawnAtTheLargestFactorInTheMiddle() {
 void SwitchedFullScreenTest::mousePositionsMeanTheSamePlayfieldPoints() {
   windows_->space_frm->NewClick();
   SwitchToFullScreen();
-  for (const int x : {21, 100, 264, 431, 549}) {
+  // The game is running, and each tick stops the can 40 short of the right edge, so the
+  // rightmost column tried is the last one a tick leaves alone.
+  for (const int x : {21, 100, 264, 431, 529}) {
     // Either screen pixel of playfield column x means x, as the one pixel does at 1x.
     for (const int within : {0, kSwitchedFactor - 1}) {
       Xdotool({"mousemove", QString::number(kSwitchedPlayfield.x() + kSwitchedFactor * x + within),

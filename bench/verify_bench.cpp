@@ -47,7 +47,7 @@ game::Replay RecordGame() {
 double JudgeRate(const std::string& text, std::int32_t ticks, int times) {
   const auto start = Clock::now();
   for (int i = 0; i < times; ++i) {
-    if (!verify::VerifySubmission(text, std::nullopt).accepted) std::abort();
+    if (!verify::VerifySubmission(text, {}).accepted) std::abort();
   }
   const std::chrono::duration<double> took = Clock::now() - start;
   return ticks * static_cast<double>(times) / took.count();

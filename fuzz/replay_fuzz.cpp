@@ -37,7 +37,10 @@ zumbra::game::World Watch(const zumbra::game::Replay& replay) {
 }
 
 // A day the fuzzer can reach: its date and a plain state.
-const zumbra::verify::DailySwarm kDay{"2026-12-24", {0x0123456789abcdefu, 0xfedcba9876543211u}};
+// Today's swarm, and yesterday's still open to games at least 500 ticks long.
+const zumbra::verify::DailySwarm kDays[] = {
+    {"2026-12-24", {0x0123456789abcdefu, 0xfedcba9876543211u}},
+    {"2026-12-23", {0x0123456789abcdefu, 0xfedcba9876543211u}, 500}};
 
 }  // namespace
 
@@ -48,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     replay = zumbra::game::ReadReplay(in, size);
   } catch (const zumbra::game::ReplayError&) {
-    zumbra::verify::VerifySubmission(text, kDay);
+    zumbra::verify::VerifySubmission(text, kDays);
     return 0;
   }
   const zumbra::game::World end = Watch(replay);
   // The judge plays the whole game; only a short one is worth the fuzzer's time.
   if (replay.final_tick <= kMaxWatchedTicks) {
-    const auto verdict = zumbra::verify::VerifySubmission(text, kDay);
+    const auto verdict = zumbra::verify::VerifySubmission(text, kDays);
     if (verdict.accepted && verdict.score != end.Score) std::abort();
   }
   return 0;

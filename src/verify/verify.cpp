@@ -3,6 +3,7 @@
 
 #include "verify/verify.h"
 
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <istream>
@@ -102,10 +103,14 @@ std::string StartFault(const game::Replay& replay, JudgedGame& judged) {
   return FirstDifference(judged.game.world, replay.start);
 }
 
-std::string DailyFault(const game::Replay& replay, const std::optional<DailySwarm>& today) {
+std::string DailyFault(const game::Replay& replay, std::span<const DailySwarm> open) {
   if (replay.daily.empty()) return {};
-  if (!today || replay.daily != today->date || replay.before_random != today->random) {
-    return "not today's daily swarm";
+  const auto swarm = std::find_if(open.begin(), open.end(), [&](const DailySwarm& day) {
+    return day.date == replay.daily && day.random == replay.before_random;
+  });
+  if (swarm == open.end()) return "not today's daily swarm";
+  if (replay.final_tick < swarm->least_ticks) {
+    return "the daily swarm of " + swarm->date + " ended before this game began";
   }
   if (!(replay.carried == game::FreshProgramCarry())) {
     return "a daily game starts from a program just started";
@@ -114,15 +119,15 @@ std::string DailyFault(const game::Replay& replay, const std::optional<DailySwar
 }
 
 // Anything the file itself can be refused for before a tick is played.
-std::string FileFault(const game::Replay& replay, const std::optional<DailySwarm>& today) {
+std::string FileFault(const game::Replay& replay, std::span<const DailySwarm> open) {
   if (replay.version < 2) return "version 1 replays lack their start; record the game again";
   if (replay.width != kBoardWidth || replay.height != kBoardHeight) {
     return "not the standard 569 x 385 playfield";
   }
-  return DailyFault(replay, today);
+  return DailyFault(replay, open);
 }
 
-Verdict Judge(std::string_view text, const std::optional<DailySwarm>& today) {
+Verdict Judge(std::string_view text, std::span<const DailySwarm> open) {
   Verdict verdict;
   if (text.size() > kMaxSubmissionBytes) return Refused("larger than 1 MiB");
   if (EndsPastTheLimit(text)) return Refused("longer than 1,000,000 ticks");
@@ -136,7 +141,7 @@ Verdict Judge(std::string_view text, const std::optional<DailySwarm>& today) {
   }
   verdict.daily = replay.daily;
   verdict.ticks = replay.final_tick;
-  verdict.reason = FileFault(replay, today);
+  verdict.reason = FileFault(replay, open);
   if (!verdict.reason.empty()) return verdict;
   JudgedGame judged;
   if (const std::string fault = StartFault(replay, judged); !fault.empty()) {
@@ -158,9 +163,9 @@ Verdict Judge(std::string_view text, const std::optional<DailySwarm>& today) {
 
 }  // namespace
 
-Verdict VerifySubmission(std::string_view zrp_text, const std::optional<DailySwarm>& today) {
+Verdict VerifySubmission(std::string_view zrp_text, std::span<const DailySwarm> open_dailies) {
   try {
-    return Judge(zrp_text, today);
+    return Judge(zrp_text, open_dailies);
   } catch (const std::exception& e) {
     // Nothing the text holds gets here; only the machine (memory) can.
     return Refused(std::string("cannot be judged now: ") + e.what());

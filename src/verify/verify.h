@@ -4,7 +4,7 @@
 // starts as a real New Game on the standard playfield is judged at all.
 
 #include <cstdint>
-#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -18,11 +18,13 @@ inline constexpr std::int16_t kBoardHeight = 385;
 // A submission is at most this large.
 inline constexpr std::size_t kMaxSubmissionBytes = std::size_t{1} << 20;
 
-// Today's daily swarm, as the board knows it: a replay that says it is a daily game must be
-// this day's and start from this state, from the world of a program just started.
+// A daily swarm the board takes games of: a replay that says it is a daily game must be of
+// one of these days and start from its state, from the world of a program just started.
+// Yesterday's swarm stays open past midnight for a game long enough to have begun in its day.
 struct DailySwarm {
   std::string date;  // YYYY-MM-DD, UTC
   game::RandomState random;
+  std::int32_t least_ticks = 0;  // a game of this swarm is at least this long
 };
 
 struct Verdict {
@@ -35,6 +37,6 @@ struct Verdict {
 
 // Judges the .zrp text. Never throws for anything the text holds; bounded in time and memory
 // by the replay limits.
-Verdict VerifySubmission(std::string_view zrp_text, const std::optional<DailySwarm>& today);
+Verdict VerifySubmission(std::string_view zrp_text, std::span<const DailySwarm> open_dailies);
 
 }  // namespace zumbra::verify

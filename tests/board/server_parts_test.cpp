@@ -1,6 +1,7 @@
 // The server's own rules hold on their own: which names pass, how the rate limit's buckets
 // fill and stay bounded in number, whose address a request is counted against, and that the
-// daily swarm comes from a kept, private secret through the standard SHA-256 and HMAC.
+// daily swarm comes from a kept, private secret through the standard SHA-256 and HMAC, and
+// yesterday's stays open only to games that began in its day.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -192,6 +193,36 @@ TEST(SecretPath, LiesBesideAnSqliteDatabaseAndMustBeGivenForPostgres) {
   EXPECT_EQ(SecretPath("sqlite:/var/lib/board.db", ""), "/var/lib/board.db.secret");
   EXPECT_EQ(SecretPath("postgresql://db/board", "/etc/zumbra/secret"), "/etc/zumbra/secret");
   EXPECT_THROW(SecretPath("postgresql://db/board", ""), std::invalid_argument);
+}
+
+// A game received just after midnight may still be of the day before: yesterday's swarm stays
+// open to a game whose ticks reach back before midnight, less an hour for pauses and sending.
+TEST(OpenDailies, AreTodaysAndYesterdaysForAGameThatBeganInItsDay) {
+  const DailySecret secret(std::vector<std::uint8_t>(32, 7));
+  const std::int64_t new_year = 1798761600;  // 2027-01-01T00:00:00Z
+  const struct {
+    std::int64_t received;
+    const char* today;
+    const char* yesterday;
+    std::int32_t least_ticks;
+  } cases[] = {
+      {new_year, "2027-01-01", "2026-12-31", 0},
+      {new_year + 3600, "2027-01-01", "2026-12-31", 0},
+      {new_year + 3601, "2027-01-01", "2026-12-31", 10},
+      {new_year + 2 * 3600, "2027-01-01", "2026-12-31", 36000},
+      {new_year - 1, "2026-12-31", "2026-12-30", (86399 - 3600) * 10},
+  };
+  for (const auto& c : cases) {
+    const auto open = secret.OpenAt(c.received);
+    ASSERT_EQ(open.size(), 2u);
+    EXPECT_EQ(UtcDateTime(c.received).substr(0, 10), c.today);
+    EXPECT_EQ(open[0].date, c.today);
+    EXPECT_EQ(open[0].least_ticks, 0);
+    EXPECT_EQ(open[0].random, secret.Swarm(c.today).random);
+    EXPECT_EQ(open[1].date, c.yesterday);
+    EXPECT_EQ(open[1].random, secret.Swarm(c.yesterday).random);
+    EXPECT_EQ(open[1].least_ticks, c.least_ticks) << UtcDateTime(c.received);
+  }
 }
 
 }  // namespace

@@ -100,38 +100,38 @@ struct Case {
   const char* name;
   Recording how;
   std::function<void(Lines&)> forge;  // null: the file as recorded
-  bool today_known;
+  std::vector<DailySwarm> open;  // the daily swarms the board takes
   const char* reason;  // null: accepted
 };
 
 const Case kCases[] = {
-    {"a_recorded_game", {}, nullptr, false, nullptr},
-    {"a_second_game_of_the_program", {.second_game = true}, nullptr, false, nullptr},
-    {"todays_daily_swarm", {.daily = "2026-12-24"}, nullptr, true, nullptr},
+    {"a_recorded_game", {}, nullptr, {}, nullptr},
+    {"a_second_game_of_the_program", {.second_game = true}, nullptr, {}, nullptr},
+    {"todays_daily_swarm", {.daily = "2026-12-24"}, nullptr, {kToday}, nullptr},
     {"one_input_changed",
      {},
      [](Lines& l) { Set(l, "200 move ", "200 move 1"); },
-     false,
+     {},
      "the world differs from the recording at tick 200"},
     {"a_changed_end",
      {},
      [](Lines& l) { l.back() = "end 400 999999 0000000000000000"; },
-     false,
+     {},
      "the world differs from the recording at tick 400"},
     {"a_score_at_start",
      {},
      [](Lines& l) { Set(l, "world Score ", "world Score 50"); },
-     false,
+     {},
      "the start is not a New Game: Score is 50"},
     {"a_bee_placed_by_hand",
      {},
      [](Lines& l) { Set(l, "world BeeKind ", FirstBeeOfKind5()); },
-     false,
+     {},
      "the start is not a New Game: BeeKind[0] is 5"},
     {"a_forged_generator",
      {},
      [](Lines& l) { Set(l, "random ", "random 0000000000000001 0000000000000017"); },
-     false,
+     {},
      "the start is not a New Game: random is 0000000000000001 0000000000000017"},
     {"a_changed_score_table",
      {},
@@ -139,12 +139,12 @@ const Case kCases[] = {
        Set(l, "carry BeeScoreTable", "carry BeeScoreTable 10 20 40 80 160 3200");
        Set(l, "world BeeScoreTable", "world BeeScoreTable 10 20 40 80 160 3200");
      },
-     false,
+     {},
      "line 5: BeeScoreTable[5]: 3200 is not the rules' 320"},
     {"a_score_table_changed_after_new_game",
      {},
      [](Lines& l) { Set(l, "world BeeScoreTable", "world BeeScoreTable 10 20 40 80 160 3200"); },
-     false,
+     {},
      "the start is not a New Game: BeeScoreTable[5] is 3200"},
     {"an_out_of_range_cool_down",
      {},
@@ -152,17 +152,17 @@ const Case kCases[] = {
        Set(l, "carry StingerCooldown", "carry StingerCooldown 6");
        Set(l, "world StingerCooldown", "world StingerCooldown 6");
      },
-     false,
+     {},
      "line 4: StingerCooldown: 6 is outside 0..5"},
     {"a_cool_down_new_game_would_keep",
      {},
      [](Lines& l) { Set(l, "carry StingerCooldown", "carry StingerCooldown 3"); },
-     false,
+     {},
      "the start is not a New Game: StingerCooldown is 0"},
     {"another_playfield_size",
      {.width = 600, .height = 400},
      nullptr,
-     false,
+     {},
      "not the standard 569 x 385 playfield"},
     {"version_1",
      {},
@@ -170,39 +170,49 @@ const Case kCases[] = {
        l[0] = "zumbra-replay 1";
        l.erase(l.begin() + 2, l.begin() + 8);
      },
-     false,
+     {},
      "version 1 replays lack their start; record the game again"},
     {"too_long",
      {},
      [](Lines& l) { l.back() = "end 1000001 0 0000000000000000"; },
-     false,
+     {},
      "longer than 1,000,000 ticks"},
     {"too_large",
      {},
      [](Lines& l) { l.insert(l.end() - 1, 20000, "# " + std::string(60, 'x')); },
-     false,
+     {},
      "larger than 1 MiB"},
     {"a_damaged_line",
      {},
      [](Lines& l) { Set(l, "100 check", "100 check zz"); },
-     false,
+     {},
      "hexadecimal"},
-    {"a_daily_from_another_day", {.daily = "2026-12-23"}, nullptr, true, "not today's daily swarm"},
+    {"a_daily_from_another_day", {.daily = "2026-12-23"}, nullptr, {kToday}, "not today's daily swarm"},
     {"a_daily_with_no_daily_known",
      {.daily = "2026-12-24"},
      nullptr,
-     false,
+     {},
      "not today's daily swarm"},
     {"a_daily_from_another_state",
      {.daily = "2026-12-24"},
      [](Lines& l) { Set(l, "before-random", "before-random 0123456789abcdee fedcba9876543211"); },
-     true,
+     {kToday},
      "not today's daily swarm"},
     {"a_daily_not_from_a_fresh_program",
      {.second_game = true, .daily = "2026-12-24"},
      nullptr,
-     true,
+     {kToday},
      "a daily game starts from a program just started"},
+    {"yesterdays_swarm_played_across_midnight",
+     {.daily = "2026-12-23"},
+     nullptr,
+     {kToday, {"2026-12-23", kDayState, 400}},
+     nullptr},
+    {"yesterdays_swarm_begun_after_midnight",
+     {.daily = "2026-12-23"},
+     nullptr,
+     {kToday, {"2026-12-23", kDayState, 401}},
+     "the daily swarm of 2026-12-23 ended before this game began"},
 };
 
 // Names the case in test listings instead of dumping its bytes.
@@ -216,7 +226,7 @@ TEST_P(Judge, GivesTheRulesVerdict) {
   if (c.forge) c.forge(lines);
   const std::string text = Joined(lines);
   const Verdict verdict =
-      VerifySubmission(text, c.today_known ? std::optional(kToday) : std::nullopt);
+      VerifySubmission(text, c.open);
   if (c.reason == nullptr) {
     ASSERT_TRUE(verdict.accepted) << verdict.reason;
     EXPECT_EQ(verdict.daily, c.how.daily);
@@ -253,7 +263,7 @@ TEST_P(GoldenReplay, IsAcceptedWithItsRecordedScore) {
   const std::string text{std::istreambuf_iterator<char>(in), {}};
   std::istringstream replay_in(text);
   const game::Replay replay = game::ReadReplay(replay_in);
-  const Verdict verdict = VerifySubmission(text, kToday);
+  const Verdict verdict = VerifySubmission(text, std::span(&kToday, 1));
   ASSERT_TRUE(verdict.accepted) << verdict.reason;
   EXPECT_EQ(verdict.score, replay.final_score);
   EXPECT_EQ(verdict.ticks, replay.final_tick);

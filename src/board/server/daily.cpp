@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -17,6 +18,12 @@ namespace zumbra::board {
 namespace {
 
 constexpr std::size_t kSecretBytes = 32;
+constexpr std::int64_t kDaySeconds = 24 * 60 * 60;
+// The game's clock ticks ten times a second.
+constexpr std::int64_t kTicksPerSecond = 10;
+// A game of yesterday's swarm may end this long after midnight without its ticks showing it
+// began before: time spent paused, and the sending.
+constexpr std::int64_t kLateSeconds = 60 * 60;
 
 std::string Format(std::int64_t unix_seconds, const char* format) {
   const std::time_t time = static_cast<std::time_t>(unix_seconds);
@@ -93,6 +100,15 @@ DailySecret::DailySecret(const std::string& path) {
 verify::DailySwarm DailySecret::Swarm(const std::string& date) const {
   const auto mac = HmacSha256(key_, date);
   return {date, {Word(mac, 0), Word(mac, 8) | 1u}};
+}
+
+std::vector<verify::DailySwarm> DailySecret::OpenAt(std::int64_t received) const {
+  const std::int64_t since_midnight = (received % kDaySeconds + kDaySeconds) % kDaySeconds;
+  verify::DailySwarm yesterday = Swarm(UtcDate(received - kDaySeconds));
+  yesterday.least_ticks =
+      static_cast<std::int32_t>(std::max<std::int64_t>(0, since_midnight - kLateSeconds) *
+                                kTicksPerSecond);
+  return {Swarm(UtcDate(received)), yesterday};
 }
 
 std::string SecretPath(const std::string& database_url, const std::string& secret_file) {

@@ -25,6 +25,9 @@ class DailySecret {
   explicit DailySecret(std::vector<std::uint8_t> key) : key_(std::move(key)) {}
 
   verify::DailySwarm Swarm(const std::string& date) const;
+  // The swarms a game received at `received` may be of: that day's, and the day before's for
+  // a game long enough to have begun before midnight, allowing for pauses and late sending.
+  std::vector<verify::DailySwarm> OpenAt(std::int64_t received) const;
 
  private:
   std::vector<std::uint8_t> key_;

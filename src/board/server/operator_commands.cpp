@@ -46,7 +46,7 @@ int Reverify(Store& store, const DailySecret& secret, std::ostream& out) {
       after = work.submission_id;
       const auto was = store.FindSubmission(work.submission_id);
       if (!was) continue;
-      const auto now = verify::VerifySubmission(work.replay, secret.Swarm(UtcDate(work.received)));
+      const auto now = verify::VerifySubmission(work.replay, secret.OpenAt(work.received));
       const std::string why = Difference(now, *was);
       ++checked;
       if (!why.empty()) {

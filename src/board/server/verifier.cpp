@@ -72,7 +72,7 @@ void Verifier::Run(std::string name) {
 
 void Verifier::Judge(const Work& work) {
   const auto started = std::chrono::steady_clock::now();
-  const auto verdict = verify::VerifySubmission(work.replay, secret_.Swarm(UtcDate(work.received)));
+  const auto verdict = verify::VerifySubmission(work.replay, secret_.OpenAt(work.received));
   metrics_.ObserveVerify(
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
   if (verdict.accepted) {

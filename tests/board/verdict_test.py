@@ -130,9 +130,18 @@ class RankingTest(unittest.TestCase):
                           for r, n in enumerate(by_score) if r in (1, 2)])
         self.assertEqual(board["total"], len(games))
         self.assertRegex(board["entries"][0]["date"], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$")
-        # The same game again is the same submission; from another player it is refused.
-        self.assertEqual(self.board.submit(players[0], games[0].text)["id"], ids[0])
+        # The same game again is the same submission, answered with the verdict it has, so a
+        # client whose first answer was lost learns it at once; from another player it is refused.
+        self.assertEqual(self.board.submit(players[0], games[0].text),
+                         self.board.verdict(ids[0]))
         self.board.submit(players[1], games[0].text, expect=409)
+
+    def test_a_rejected_game_sent_again_is_answered_with_its_reason(self):
+        game = record(3).text.replace("world Score 0", "world Score 50", 1)
+        player = self.board.add_player("sent twice")
+        first = self.board.verdict(self.board.submit(player, game)["id"])
+        self.assertEqual(first["status"], "rejected")
+        self.assertEqual(self.board.submit(player, game), first)
 
 
 if __name__ == "__main__":

@@ -166,17 +166,17 @@ void Api::Submit(const httplib::Request& req, httplib::Response& res) {
     Fail(res, 409, "this replay was already submitted by another player");
     return;
   }
-  std::string status = "pending";
   if (added.outcome == SubmitOutcome::Added) {
     metrics_.CountSubmission("received");
     wake_();
-  } else {
-    metrics_.CountSubmission("repeated");
-    if (const auto earlier = store_.FindSubmission(added.submission_id)) {
-      status = StatusName(earlier->status);
-    }
+    Reply(res, 202, {{"id", added.submission_id}, {"status", "pending"}});
+    return;
   }
-  Reply(res, 202, {{"id", added.submission_id}, {"status", status}});
+  // A game sent again (its verdict lost on the way, say) gets the verdict it already has.
+  metrics_.CountSubmission("repeated");
+  const auto earlier = store_.FindSubmission(added.submission_id);
+  Reply(res, 202, earlier ? SubmissionBody(added.submission_id, *earlier)
+                          : json{{"id", added.submission_id}, {"status", "pending"}});
 }
 
 void Api::ShowSubmission(const httplib::Request& req, httplib::Response& res) {
@@ -186,20 +186,24 @@ void Api::ShowSubmission(const httplib::Request& req, httplib::Response& res) {
     Fail(res, 404, "no submission " + std::to_string(id));
     return;
   }
-  json body = {{"id", id}, {"status", StatusName(found->status)}};
-  if (found->status == SubmissionStatus::Rejected) body["reason"] = found->reason;
-  if (found->status == SubmissionStatus::Accepted) {
-    body["score"] = found->score;
-    body["ticks"] = found->ticks;
+  Reply(res, 200, SubmissionBody(id, *found));
+}
+
+json Api::SubmissionBody(std::int64_t id, const Submission& found) {
+  json body = {{"id", id}, {"status", StatusName(found.status)}};
+  if (found.status == SubmissionStatus::Rejected) body["reason"] = found.reason;
+  if (found.status == SubmissionStatus::Accepted) {
+    body["score"] = found.score;
+    body["ticks"] = found.ticks;
     json ranks = json::object();
     for (const auto& [key, rank] : store_.Ranks(id)) ranks[key.substr(0, key.find(':'))] = rank;
     body["ranks"] = ranks;
-    if (found->hidden) {
+    if (found.hidden) {
       body["hidden"] = true;
-      body["reason"] = found->hidden_reason;
+      body["reason"] = found.hidden_reason;
     }
   }
-  Reply(res, 200, body);
+  return body;
 }
 
 }  // namespace zumbra::board

@@ -4,6 +4,7 @@
 // nothing about a client outlives its request except its rate-limit bucket.
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -43,6 +44,8 @@ class Api {
   void ShowReplay(const httplib::Request& req, httplib::Response& res);
   void ShowDaily(const httplib::Request& req, httplib::Response& res);
 
+  // What GET /api/v1/submissions/ID answers for a stored submission.
+  nlohmann::json SubmissionBody(std::int64_t id, const Submission& found);
   // The player the Authorization header proves, or none with the refusal written.
   std::optional<std::int64_t> Authorize(const httplib::Request& req, httplib::Response& res);
   // False with a 429 written when `limit` has no token for `key`.

@@ -66,7 +66,6 @@ export class BoardControls {
     $("BoardOpen").addEventListener("click", () => window.open("/board", "_blank", "noopener"));
     $("DailySwarm").addEventListener("click", () => this.daily());
     $("BoardTools").hidden = false;
-    this.sayWaiting("");
     this.flush();
     return true;
   }

@@ -93,6 +93,20 @@ test("a board that fails, babbles, floods or keeps silent gives one plain error"
   }
 });
 
+test("a replay sent is the board's once it names its id, its verdict always asked for", async () => {
+  const bad = { error: "the board's answer was not a submission" };
+  const cases = [
+    ["new", json({ id: 12, status: "pending" }, 202), { value: { id: 12, status: "pending" } }],
+    ["sent before and judged", json({ id: 12, status: "accepted" }, 202), { value: { id: 12, status: "pending" } }],
+    ["sent before and rejected", json({ id: 12, status: "rejected" }, 202), { value: { id: 12, status: "pending" } }],
+    ["no id", json({ status: "pending" }, 202), bad],
+    ["a status of its own", json({ id: 12, status: "queued" }, 202), bad],
+  ];
+  for (const [what, answer, expected] of cases) {
+    assert.deepEqual(await outcome(clientAnswering(answer).submit({ id: 7, token: "ab12" }, "r")), expected, what);
+  }
+});
+
 test("the player is sent as the board wants it, and a replay as plain text", async () => {
   const client = clientAnswering(json({ id: 12, status: "pending" }, 202));
   await client.submit({ id: 7, token: "ab12" }, "zumbra-replay 2\n");

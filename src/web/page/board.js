@@ -155,10 +155,17 @@ export class BoardClient {
       method: "PUT", body: JSON.stringify({ name }), type: "application/json", player });
   }
 
+  // The board has the replay: its id, whose verdict submission() tells. A replay sent again
+  // is answered with the status it has by then but without the score, so that is always
+  // asked for.
   async submit(player, replayText) {
     try {
-      return checkSubmission(await this.call("api/v1/submissions", [200, 201, 202], {
-        method: "POST", body: replayText, type: "text/plain", player }));
+      const answer = await this.call("api/v1/submissions", [200, 201, 202], {
+        method: "POST", body: replayText, type: "text/plain", player });
+      if (!isCount(answer?.id) || !["pending", "accepted", "rejected"].includes(answer.status)) {
+        throw new BoardError("the board's answer was not a submission");
+      }
+      return { id: answer.id, status: "pending" };
     } catch (error) {
       if (error instanceof BoardError) error.refused = error.said && REFUSALS.includes(error.status);
       throw error;

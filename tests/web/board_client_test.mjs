@@ -93,6 +93,20 @@ test("a board that fails, babbles, floods or keeps silent gives one plain error"
   }
 });
 
+test("a replay sent is the board's once it names its id, its verdict always asked for", async () => {
+  const bad = { error: "the board's answer was not a submission" };
+  const cases = [
+    ["new", json({ id: 12, status: "pending" }, 202), { value: { id: 12, status: "pending" } }],
+    ["sent before and judged", json({ id: 12, status: "accepted" }, 202), { value: { id: 12, status: "pending" } }],
+    ["sent before and rejected", json({ id: 12, status: "rejected" }, 202), { value: { id: 12, status: "pending" } }],
+    ["no id", json({ status: "pending" }, 202), bad],
+    ["a status of its own", json({ id: 12, status: "queued" }, 202), bad],
+  ];
+  for (const [what, answer, expected] of cases) {
+    assert.deepEqual(await outcome(clientAnswering(answer).submit({ id: 7, token: "ab12" }, "r")), expected, what);
+  }
+});
+
 test("the player is sent as the board wants it, and a replay as plain text", async () => {
   const client = clientAnswering(json({ id: 12, status: "pending" }, 202));
   await client.submit({ id: 7, token: "ab12" }, "zumbra-replay 2\n");
@@ -102,6 +116,33 @@ test("the player is sent as the board wants it, and a replay as plain text", asy
   assert.equal(init.body, "zumbra-replay 2\n");
   assert.deepEqual(init.headers, { "Content-Type": "text/plain", Authorization: "Bearer 7:ab12" });
   assert.equal(init.cache, "no-store");
+});
+
+test("only a submission's refusal in the board's own words says the replay will never be taken", async () => {
+  const said = (status) => json({ error: "the board's words" }, status);
+  const cases = [
+    ["no replay in the body", said(400), true],
+    ["sent before by another player", said(409), true],
+    ["too large", said(413), true],
+    ["not text", said(415), true],
+    ["a proxy's 413 page", new Response("<html>too large</html>", { status: 413 }), false],
+    ["a 400 with no words", json({}, 400), false],
+    ["an unknown player", said(401), false],
+    ["not found", said(404), false],
+    ["too many requests", said(429), false],
+    ["busy judging", said(503), false],
+    ["a failure", said(500), false],
+    ["garbage with 202", new Response("{{", { status: 202 }), false],
+    ["no network", () => Promise.reject(new TypeError("Failed to fetch")), false],
+  ];
+  for (const [what, answer, refused] of cases) {
+    const client = clientAnswering(answer);
+    await assert.rejects(client.submit({ id: 7, token: "ab12" }, "zumbra-replay 2\n"),
+                         (error) => error instanceof BoardError && error.refused === refused, what);
+  }
+  // A name the board refuses is no refusal of a game.
+  const naming = clientAnswering(said(400));
+  await assert.rejects(naming.register("Ada"), (error) => error.status === 400 && !error.refused);
 });
 
 test("a name on the board is 1 to 32 printable characters", () => {

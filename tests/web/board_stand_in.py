@@ -1,6 +1,7 @@
 """A stand-in score board for the page's tests: the built site at / and the board's API under
 /api/v1 answering as the board does, or, once told, with garbage, with 500, or only after ten
-seconds. Every API request is kept so a test can see what the page sent."""
+seconds, and to a submission as a test tells it. Every API request is kept so a test can see
+what the page sent."""
 import contextlib
 import functools
 import http.server
@@ -16,12 +17,15 @@ DAILY = {"date": time.strftime("%Y-%m-%d", time.gmtime()),
          "random": {"state": "0123456789abcdef", "increment": "fedcba9876543211"}}
 SLOW_SECONDS = 10
 GARBAGE = bytes(range(256)) * 4096  # 1 MiB that is no JSON
+DROP = "drop"  # a submission_answer that closes the connection without a word
 
 
 class Board:
     """What the stand-in knows: its players, the submissions it took, and how it answers now
-    ("board", "garbage", "error" or "slow"). `reason`, when set, rejects every submission.
-    reset() forgets it all, and a slow request of before then changes nothing."""
+    ("board", "garbage", "error" or "slow"). `reason`, when set, rejects every submission;
+    `submission_answer`, when set, is the answer to every submission of a known player:
+    (status, body[, content type]) or DROP. reset() forgets it all, and a slow request of
+    before then changes nothing."""
 
     def __init__(self):
         self.lock = threading.Lock()
@@ -34,6 +38,7 @@ class Board:
         self.daily = json.loads(json.dumps(DAILY))
         self.mode = "board"
         self.reason = None
+        self.submission_answer = None
         self.requests = []
         self.players = {}
         self.last_player = 0
@@ -91,8 +96,11 @@ class BoardHandler(QuietHandler):
             return self.answer(200, GARBAGE)
         elif mode == "error":
             return self.answer(500, b"<html>Internal Server Error</html>", "text/html")
-        status, answer = self.route(method, self.path, body)
-        self.answer(status, answer)
+        routed = self.route(method, self.path, body)
+        if routed == DROP:
+            self.close_connection = True
+            return None
+        self.answer(*routed)
 
     def route(self, method, path, body):
         board = self.board()
@@ -113,6 +121,8 @@ class BoardHandler(QuietHandler):
                 if self.headers.get("Authorization") not in [
                         f"Bearer {i}:{p['token']}" for i, p in board.players.items()]:
                     return 401, {"error": "that player and token do not match"}
+                if board.submission_answer is not None:
+                    return board.submission_answer
                 text = body.decode()
                 board.submissions.append({"auth": self.headers.get("Authorization"), "text": text})
                 return 202, {"id": len(board.submissions), "status": "pending"}

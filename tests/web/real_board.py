@@ -17,11 +17,12 @@ def get_json(url):
         return json.load(answer)
 
 
-def submissions(url):
-    """The board's count of submissions received, from its metrics."""
+def submissions(url, outcome="received"):
+    """The board's count of submissions with that outcome, from its metrics."""
     with urllib.request.urlopen(url + "metrics", timeout=5) as answer:
         text = answer.read().decode()
-    return int(re.search(r'^zumbra_submissions_total\{outcome="received"\} (\d+)$', text, re.M)[1])
+    found = re.search(r'^zumbra_submissions_total\{outcome="%s"\} (\d+)$' % outcome, text, re.M)
+    return int(found[1]) if found else 0
 
 
 def read(path):
@@ -38,12 +39,15 @@ def healthy(url):
 
 
 @contextlib.contextmanager
-def running_board(program, site):
-    """Yields the board's base URL ("http://127.0.0.1:PORT/") once /healthz answers ok."""
-    folder = tempfile.mkdtemp(prefix="zumbra-board-")
+def running_board(program, site, port=0, folder=None):
+    """Yields the board's base URL ("http://127.0.0.1:PORT/") once /healthz answers ok. Given
+    a port and a folder of an earlier run, it is that board again, at the same origin; a folder
+    given is the caller's to remove."""
+    owned = folder is None
+    folder = tempfile.mkdtemp(prefix="zumbra-board-") if owned else folder
     log = open(os.path.join(folder, "board.log"), "wb")
     board = subprocess.Popen(
-        [program, "--listen", "127.0.0.1:0", "--database",
+        [program, "--listen", f"127.0.0.1:{port}", "--database",
          f"sqlite:{os.path.join(folder, 'board.db')}", "--site", os.path.abspath(site),
          "--workers", "2"],
         stdout=log, stderr=subprocess.STDOUT)
@@ -65,4 +69,5 @@ def running_board(program, site):
             board.kill()
             board.wait()
         log.close()
-        shutil.rmtree(folder, ignore_errors=True)
+        if owned:
+            shutil.rmtree(folder, ignore_errors=True)

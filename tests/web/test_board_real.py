@@ -1,17 +1,22 @@
 """Against the real zumbra-board, which serves the page: a daily swarm played in the page once
 the player opted in is judged and stands on the daily board with the score the page showed,
-while a game played opted out and a game watched from the board reach it never."""
+while a game played opted out and a game watched from the board reach it never; games played
+while it is down, the page open or loaded offline, arrive once each when it is back."""
+import json
 import os
+import shutil
 import sys
+import tempfile
 import time
 import unittest
+import urllib.request
 
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_driver import chromium, close_game_over, quit_chromium, wait_for  # noqa: E402
 from real_board import get_json, running_board, submissions  # noqa: E402
-from test_board_page import PLAY_DAILY, PLAY_TO_END  # noqa: E402
+from test_board_page import FETCH_DAILY, PLAY_DAILY, PLAY_TO_END  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
@@ -124,6 +129,68 @@ class RealBoardTest(unittest.TestCase):
         finally:
             page.driver.close()
             page.driver.switch_to.window(game)
+
+
+class BoardDownTest(unittest.TestCase):
+    """A board of its own, stopped and started again on the same port and database."""
+
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="zumbra-board-down-")
+        self.page = None
+
+    def tearDown(self):
+        if self.page is not None:
+            self.page.quit()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def play(self):
+        page = self.page
+        page.js("zumbra.command('New')")
+        page.js(PLAY_TO_END)
+        close_game_over(page.driver)
+        return page.js("return zumbra.core.lastReplay()")
+
+    def waiting(self):
+        stored = self.page.js("return localStorage.getItem('zumbra/outbox')")
+        return [] if stored is None else [entry["text"] for entry in json.loads(stored)]
+
+    def test_games_played_while_the_board_is_down_arrive_once_each_in_order(self):
+        with running_board(BOARD, SITE, folder=self.folder) as url:
+            self.page = page = PageOnTheBoard(url)
+            page.open()
+            page.opt_in("Outbox player")
+            page.driver.execute_async_script(FETCH_DAILY)  # the worker is active: offline next
+        games = []
+        for count in (1, 2, 3):
+            games.append(self.play())
+            wait_for(lambda: page.status() == "Not sent: the board could not be reached. "
+                     + (f"{count} games wait to be sent." if count > 1 else "1 game waits to be sent."),
+                     timeout=20)
+        # Loaded offline, the page shows nothing of the board and still keeps the game.
+        page.open("?seed=9")
+        self.assertTrue(page.js("return navigator.serviceWorker.controller !== null"))
+        time.sleep(0.5)
+        self.assertFalse(page.element("BoardTools").is_displayed())
+        games.append(self.play())
+        self.assertEqual(self.waiting(), games)
+
+        port = int(url.rstrip("/").rsplit(":", 1)[1])
+        with running_board(BOARD, SITE, port=port, folder=self.folder) as again:
+            self.assertEqual(again, url)
+            page.open()
+            wait_for(lambda: page.status().startswith("Accepted: ") and self.waiting() == [], timeout=60)
+            self.assertEqual((submissions(url), submissions(url, "repeated")), (4, 0))
+            stored = [read_url(f"{url}api/v1/replays/{n}.zrp") for n in (1, 2, 3, 4)]
+            self.assertEqual(stored, games)
+            verdicts = [get_json(f"{url}api/v1/submissions/{n}")["status"] for n in (1, 2, 3, 4)]
+            self.assertEqual(verdicts, ["accepted"] * 4)
+            entries = get_json(url + "api/v1/boards/all-time")["entries"]
+            self.assertEqual([e["name"] for e in entries], ["Outbox player"])
+
+
+def read_url(url):
+    with urllib.request.urlopen(url, timeout=5) as answer:
+        return answer.read().decode()
 
 
 if __name__ == "__main__":

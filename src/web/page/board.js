@@ -5,13 +5,22 @@
 export const ANSWER_LIMIT = 64 * 1024;
 export const ANSWER_TIMEOUT_MS = 15000;
 
-// What went wrong with one call, in words for the status line.
+// What went wrong with one call, in words for the status line. `said` tells that the words
+// are the board's own; `refused`, that the board will never take the replay sent.
 export class BoardError extends Error {
-  constructor(message, status = 0) {
+  constructor(message, status = 0, said = false) {
     super(message);
     this.status = status;
+    this.said = said;
+    this.refused = false;
   }
 }
+
+// The refusals of a submission that hold for that replay whatever the board's load: no
+// replay, one already sent by another player, too large, not text. Only the board's own
+// words count, as a proxy in front of it may answer 400 or 413 for reasons of its own; any
+// other failure (429, 503, 5xx, no answer) is for later.
+const REFUSALS = [400, 409, 413, 415];
 
 const HEX16 = /^[0-9a-f]{16}$/;
 const DATE = /^\d{4}-\d{2}-\d{2}$/;
@@ -96,8 +105,8 @@ function readAnswer(response, text, expected) {
     if (answer === null) throw new BoardError("the board's answer was not readable");
     return answer;
   }
-  const said = isText(answer?.error, 1000) && answer.error !== "" ? answer.error : `it answered ${response.status}`;
-  throw new BoardError(said, response.status);
+  const said = isText(answer?.error, 1000) && answer.error !== "";
+  throw new BoardError(said ? answer.error : `it answered ${response.status}`, response.status, said);
 }
 
 export class BoardClient {
@@ -146,9 +155,21 @@ export class BoardClient {
       method: "PUT", body: JSON.stringify({ name }), type: "application/json", player });
   }
 
+  // The board has the replay: its id, whose verdict submission() tells. A replay sent again
+  // is answered with the status it has by then but without the score, so that is always
+  // asked for.
   async submit(player, replayText) {
-    return checkSubmission(await this.call("api/v1/submissions", [200, 201, 202], {
-      method: "POST", body: replayText, type: "text/plain", player }));
+    try {
+      const answer = await this.call("api/v1/submissions", [200, 201, 202], {
+        method: "POST", body: replayText, type: "text/plain", player });
+      if (!isCount(answer?.id) || !["pending", "accepted", "rejected"].includes(answer.status)) {
+        throw new BoardError("the board's answer was not a submission");
+      }
+      return { id: answer.id, status: "pending" };
+    } catch (error) {
+      if (error instanceof BoardError) error.refused = error.said && REFUSALS.includes(error.status);
+      throw error;
+    }
   }
 
   async submission(id) { return checkSubmission(await this.call(`api/v1/submissions/${id}`, [200])); }

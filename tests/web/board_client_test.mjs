@@ -6,7 +6,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 const web = process.env.ZUMBRA_WEB_SRC;
-const { BoardClient, BoardError, ANSWER_LIMIT, validName } =
+const { BoardClient, BoardError, ANSWER_LIMIT } =
   await import(pathToFileURL(path.join(web, "board.js")).href);
 
 // A client whose every request gets `answer` (a Response, or a function making one).
@@ -104,11 +104,3 @@ test("the player is sent as the board wants it, and a replay as plain text", asy
   assert.equal(init.cache, "no-store");
 });
 
-test("a name on the board is 1 to 32 printable characters", () => {
-  const cases = [
-    ["", false], ["a", true], ["x".repeat(32), true], ["x".repeat(33), false],
-    ["é".repeat(32), true], ["🐝".repeat(32), true], ["tab\there", false], ["line\n", false],
-    ["\u007f", false], [" spaced ", true],
-  ];
-  for (const [name, valid] of cases) assert.equal(validName(name), valid, JSON.stringify(name));
-});

@@ -4,7 +4,7 @@
 // that starts today's daily swarm, and a line saying how the last game sent fared. Nothing is
 // sent before the player ticks the box, and then only games the player played: the driver
 // records no watched game. Sending runs beside the game and never holds a tick.
-import { BoardClient, BoardError, utcDate, validName } from "./board.js";
+import { BoardClient, BoardError, nameProblem, utcDate } from "./board.js";
 
 const $ = (id) => document.getElementById(id);
 const KEY = "zumbra/board";
@@ -89,8 +89,9 @@ export class BoardControls {
   gameRecorded(replay) {
     if ($("BoardTools").hidden || !this.send.checked) return;
     const name = this.name.value.trim();
-    if (!validName(name)) {
-      this.say("Not sent: give a name of 1 to 32 characters to be shown on the board.");
+    const problem = nameProblem(name);
+    if (problem !== null) {
+      this.say(`Not sent: ${problem}.`);
       return;
     }
     const text = replay();

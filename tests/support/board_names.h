@@ -19,7 +19,9 @@ struct BoardNameCase {
   bool typeable;        // text a player could type: no raw byte, no surrogate alone
 };
 
-inline void PrintTo(const BoardNameCase& c, std::ostream* out) { *out << c.what; }
+inline void PrintTo(const BoardNameCase& c, std::ostream* out) {
+  *out << c.what;
+}
 
 // `point` as UTF-8 writes it, a surrogate included, so one alone becomes bytes UTF-8 refuses.
 inline void AppendUtf8(std::uint32_t point, std::string& bytes) {

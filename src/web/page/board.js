@@ -22,7 +22,7 @@ const isText = (value, most) => typeof value === "string" && value.length <= mos
 // none of them a control (C0, DEL, C1), a line or paragraph separator, a zero-width or
 // direction mark, an isolate or the byte order mark. A surrogate alone is what the board
 // reads as bytes that are not UTF-8. The first fault from the front decides, as on the board.
-export const MAX_NAME_CHARACTERS = 32;
+const MAX_NAME_CHARACTERS = 32;
 const UNPRINTABLE = /^[\u0000-\u001f\u007f-\u009f\u200b-\u200f\u2028\u2029\u202a-\u202e\u2066-\u2069\ufeff]$/u;
 const LONE_SURROGATE = /^[\ud800-\udfff]$/u;
 

@@ -14,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -134,7 +135,9 @@ class BoardWindowTest : public QObject {
       if (!c.typeable) continue;
       QString problem = QString::fromStdString(c.refusal);
       if (!problem.isEmpty()) problem = problem.left(1).toUpper() + problem.mid(1) + ".";
-      QTest::newRow(c.what.c_str()) << QString::fromStdString(c.name) << problem;
+      // As typed: a byte order mark at the front is a character, not one to drop.
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+      QTest::newRow(c.what.c_str()) << QString(utf8(QByteArray::fromStdString(c.name))) << problem;
     }
   }
 

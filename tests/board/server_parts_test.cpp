@@ -1,7 +1,8 @@
-// The server's own rules hold on their own: which names pass, how the rate limit's buckets
-// fill and stay bounded in number, whose address a request is counted against, and that the
-// daily swarm comes from a kept, private secret through the standard SHA-256 and HMAC, and
-// yesterday's stays open only to games that began in its day.
+// The server's own rules hold on their own: how the rate limit's buckets fill and stay bounded
+// in number, whose address a request is counted against, that the daily swarm comes from a
+// kept, private secret through the standard SHA-256 and HMAC, and that yesterday's stays open
+// only to games that began in its day. (Which names pass is the core's rule, tested in
+// tests/verify on the table the window and the page share.)
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,17 +15,10 @@
 #include "board/server/client_address.h"
 #include "board/server/crypto.h"
 #include "board/server/daily.h"
-#include "board/server/names.h"
 #include "board/server/rate_limit.h"
 
 namespace zumbra::board {
 namespace {
-
-std::string Times(const std::string& piece, int count) {
-  std::string text;
-  for (int i = 0; i < count; ++i) text += piece;
-  return text;
-}
 
 // Only a proxy the operator named may say whom it forwarded; anything else a client writes
 // in X-Forwarded-For would let it pick its own bucket.
@@ -61,38 +55,6 @@ TEST(ClientAddresses, ProxyListsHoldOnlyAddresses) {
   EXPECT_EQ(read, (std::vector<std::string>{"10.0.0.1", "::1"}));
   for (const char* wrong : {"10.0.0.1,", "proxy.example", "10.0.0.0/8", "10.0.0.1 10.0.0.2"}) {
     EXPECT_FALSE(ReadAddressList(wrong, read)) << wrong;
-  }
-}
-
-TEST(Names, PassOnlyPrintableUtf8OfOneTo32Characters) {
-  struct Case {
-    const char* what;
-    std::string name;
-    bool passes;
-  };
-  const Case cases[] = {
-      {"one letter", "a", true},
-      {"32 two-byte letters", Times("\xC3\xA9", 32), true},
-      {"32 four-byte letters", Times("\xF0\x9F\x90\x9D", 32), true},
-      {"markup, kept as text", "<b>&amp;</b>", true},
-      {"spaces round it", "  Ada  ", true},
-      {"empty", "", false},
-      {"33 two-byte letters", Times("\xC3\xA9", 33), false},
-      {"a tab", "a\tb", false},
-      {"DEL", "a\x7F", false},
-      {"a C1 control (NEL)", "a\xC2\x85", false},
-      {"a zero-width space", "a\xE2\x80\x8B", false},
-      {"a right-to-left override", "\xE2\x80\xAEgnp", false},
-      {"an isolate", "\xE2\x81\xA6x", false},
-      {"an overlong slash", "\xC0\xAF", false},
-      {"a surrogate", "\xED\xA0\x80", false},
-      {"past U+10FFFF", "\xF4\x90\x80\x80", false},
-      {"cut short", "a\xE2\x82", false},
-      {"a lone continuation byte", "\x80", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(!NameProblem(c.name).has_value(), c.passes);
   }
 }
 

@@ -6,7 +6,7 @@ import path from "node:path";
 import { pathToFileURL } from "node:url";
 
 const web = process.env.ZUMBRA_WEB_SRC;
-const { BoardClient, BoardError, ANSWER_LIMIT, validName } =
+const { BoardClient, BoardError, ANSWER_LIMIT } =
   await import(pathToFileURL(path.join(web, "board.js")).href);
 
 // A client whose every request gets `answer` (a Response, or a function making one).
@@ -143,13 +143,4 @@ test("only a submission's refusal in the board's own words says the replay will 
   // A name the board refuses is no refusal of a game.
   const naming = clientAnswering(said(400));
   await assert.rejects(naming.register("Ada"), (error) => error.status === 400 && !error.refused);
-});
-
-test("a name on the board is 1 to 32 printable characters", () => {
-  const cases = [
-    ["", false], ["a", true], ["x".repeat(32), true], ["x".repeat(33), false],
-    ["é".repeat(32), true], ["🐝".repeat(32), true], ["tab\there", false], ["line\n", false],
-    ["\u007f", false], [" spaced ", true],
-  ];
-  for (const [name, valid] of cases) assert.equal(validName(name), valid, JSON.stringify(name));
 });

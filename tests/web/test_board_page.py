@@ -1,7 +1,7 @@
 """The page on a score board sends nothing before the player opts in and never a watched game,
 sends each game the player finishes once opted in and shows the board's answer only as text,
-and keeps its tick's pace whatever the board does; served by anything but a board, it shows
-nothing of one."""
+refuses a name exactly as the board would and in its words, and keeps its tick's pace whatever
+the board does; served by anything but a board, it shows nothing of one."""
 import os
 import statistics
 import sys
@@ -17,6 +17,7 @@ from page_driver import chromium, close_game_over, quit_chromium, served, wait_f
 HERE = os.path.dirname(os.path.abspath(__file__))
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
 WINDOW_REPLAY = os.path.join(HERE, "../sim/replays/window_game.zrp")
+BOARD_NAMES = os.path.join(HERE, "../support/board_names.tsv")
 
 # Plays the running game to its end as fast as the page can tick, the can sweeping and
 # spraying; returns the score the page shows.
@@ -48,6 +49,58 @@ page.tick = () => { window.tickTimes.push(performance.now()); tick(); };
 window.tickTimes = [performance.now()];
 page.command('New');
 """
+
+# What the page's own rule says of each name, given as UTF-16 code units so that a surrogate
+# alone reaches it as it is.
+NAME_PROBLEMS = """
+const [names, done] = arguments;
+import("./board.js").then(
+  (board) => done(names.map((units) => board.nameProblem(String.fromCharCode(...units)))),
+  (error) => done(String(error)));
+"""
+
+
+def board_names():
+    """The shared table's cases a page can hold, as (what, UTF-16 code units, refusal or None):
+    a name with a raw byte (\\xHH) is no string and is left to the board's and window's tests."""
+    cases = []
+    with open(BOARD_NAMES, encoding="utf-8") as table:
+        for line in table:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            what, escaped, verdict = line.split("\t")
+            points = unescaped(escaped)
+            if points is None:
+                continue
+            units = []
+            for point in points:
+                if point >= 0x10000:
+                    units += [0xD800 + ((point - 0x10000) >> 10), 0xDC00 + (point & 0x3FF)]
+                else:
+                    units.append(point)
+            cases.append((what, units, None if verdict == "taken" else verdict))
+    return cases
+
+
+def unescaped(escaped):
+    """The code points the name stands for, or None when it holds a raw byte."""
+    points, at = [], 0
+    while at < len(escaped):
+        if escaped[at] != "\\":
+            points.append(ord(escaped[at]))
+            at += 1
+        elif escaped[at + 1] == "\\":
+            points.append(ord("\\"))
+            at += 2
+        elif escaped[at + 1] == "x":
+            return None
+        else:
+            digits = {"u": 4, "U": 8}[escaped[at + 1]]
+            points.append(int(escaped[at + 2:at + 2 + digits], 16))
+            at += 2 + digits
+    return points
+
 
 WATCH_TO_END = """
 const page = window.zumbra;
@@ -151,6 +204,21 @@ class BoardPageTest(unittest.TestCase):
         self.driver.refresh()
         wait_for(lambda: self.element("BoardTools").is_displayed())
         self.assertEqual(self.element("BoardName").get_attribute("value"), "Ace")
+
+    def test_the_page_refuses_a_name_as_the_board_would_and_says_why(self):
+        self.open()
+        cases = board_names()
+        problems = self.driver.execute_async_script(NAME_PROBLEMS, [units for _, units, _ in cases])
+        for (what, _, refusal), problem in zip(cases, problems, strict=True):
+            with self.subTest(what):
+                self.assertEqual(problem, refusal)
+        # A zero-width space, which the page once let through to the board's refusal.
+        self.element("BoardSend").click()
+        self.js("document.getElementById('BoardName').value = 'Ada\\u200b'")
+        self.play_game()
+        wait_for(lambda: self.status() != "")
+        self.assertEqual(self.status(), "Not sent: a name may not hold control characters.")
+        self.assertEqual(self.board.paths(), ["GET /api/v1/daily"])
 
     def test_the_daily_swarm_starts_alike_whatever_came_before_and_shows_daily(self):
         self.open()

@@ -4,8 +4,8 @@
 
 #include "client_address.h"
 #include "crypto.h"
-#include "names.h"
 #include "replies.h"
+#include "verify/board_name.h"
 #include "verify/verify.h"
 
 namespace zumbra::board {
@@ -34,7 +34,7 @@ std::optional<std::string> NameFromBody(const httplib::Request& req, httplib::Re
     return std::nullopt;
   }
   std::string name = body["name"];
-  if (const auto problem = NameProblem(name)) {
+  if (const auto problem = verify::NameProblem(name)) {
     Fail(res, 400, *problem);
     return std::nullopt;
   }

@@ -13,28 +13,12 @@
 #include "files/file_replace.h"
 #include "files/regular_file.h"
 #include "support/errors.h"
+#include "verify/board_name.h"
 
 namespace zumbra::app {
 namespace {
 
 constexpr std::size_t kTokenDigits = 64;
-
-// The code point starting at text[at], advancing `at`; -1 for bytes that are not UTF-8 (an
-// overlong form, a surrogate, past U+10FFFF, or cut short).
-long NextCodePoint(std::string_view text, std::size_t& at) {
-  const auto lead = static_cast<unsigned char>(text[at++]);
-  if (lead < 0x80) return lead;
-  const int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
-  if (extra < 0 || lead > 0xF4) return -1;
-  long code = lead & (0x3F >> extra);
-  for (int i = 0; i < extra; ++i, ++at) {
-    if (at >= text.size() || (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80) return -1;
-    code = (code << 6) | (static_cast<unsigned char>(text[at]) & 0x3F);
-  }
-  static constexpr long kSmallest[] = {0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[extra] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return -1;
-  return code;
-}
 
 bool IsHex(std::string_view text) {
   return text.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -72,7 +56,9 @@ void ReadLine(std::string_view line, int number, BoardPlayers& players) {
   if (player.token.size() != kTokenDigits || !IsHex(player.token)) {
     throw damaged("the token is not 64 hex digits");
   }
-  if (!IsBoardName(player.name)) throw damaged("the name is not one a board takes");
+  if (const auto problem = verify::NameProblem(player.name)) {
+    throw damaged("the name is not one a board takes: " + *problem);
+  }
   if (!players.emplace(std::string(fields[0]), player).second)
     throw damaged(
         "a second line for "
@@ -80,17 +66,6 @@ void ReadLine(std::string_view line, int number, BoardPlayers& players) {
 }
 
 }  // namespace
-
-bool IsBoardName(std::string_view name) {
-  std::size_t at = 0;
-  int characters = 0;
-  while (at < name.size()) {
-    const long code = NextCodePoint(name, at);
-    if (code < 0x20 || code == 0x7F || (code >= 0x80 && code <= 0x9F)) return false;
-    ++characters;
-  }
-  return characters >= 1 && characters <= 32;
-}
 
 std::string BoardPlayersText(const BoardPlayers& players) {
   std::string text;

@@ -31,10 +31,6 @@ using BoardPlayers = std::map<std::string, BoardPlayer>;
 std::string BoardPlayersText(const BoardPlayers& players);
 BoardPlayers ParseBoardPlayers(std::string_view text);
 
-// True for a name a board takes: 1 to 32 characters of UTF-8, none of them a control
-// character.
-bool IsBoardName(std::string_view name);
-
 // The file in `folder`: nothing there reads as no player; anything but a regular file, a file
 // over the limit or a damaged one raises EInOutError. Saving makes the file (and the folder)
 // with mode 0600 and replaces it whole.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/replay.h"
+#include "verify/board_name.h"
 
 namespace zumbra::app {
 namespace {
@@ -108,7 +109,7 @@ void BoardSender::WithPlayer(std::function<void()> then) {
   const std::optional<BoardPlayer> player = Player();
   if (!player) {
     MakePlayer(std::move(then));
-  } else if (player->name != choice_.name && IsBoardName(choice_.name)) {
+  } else if (player->name != choice_.name && !verify::NameProblem(choice_.name)) {
     RenamePlayer(std::move(then));
   } else {
     then();
@@ -116,8 +117,8 @@ void BoardSender::WithPlayer(std::function<void()> then) {
 }
 
 void BoardSender::MakePlayer(std::function<void()> then) {
-  if (!IsBoardName(choice_.name)) {
-    Waits(last_name_, "the name is not one a board takes (1 to 32 characters)");
+  if (const auto problem = verify::NameProblem(choice_.name)) {
+    Waits(last_name_, QString::fromStdString(*problem));
     sending_ = false;
     return;
   }

@@ -7,8 +7,10 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <cctype>
+
 #include "desktop/board/board_http.h"
-#include "desktop/board/board_player.h"
+#include "verify/board_name.h"
 
 namespace zumbra::app {
 
@@ -29,7 +31,9 @@ BoardChoiceDialog::BoardChoiceDialog(QWidget* parent)
   address_->setMinimumWidth(
       address_->fontMetrics().horizontalAdvance("http://board.example.org:8080") + 16);
   name_->setObjectName("BoardName");
-  name_->setMaxLength(32);
+  // QLineEdit counts UTF-16 units: room for 32 characters outside the BMP and more, so a
+  // name too long stays in the box to be refused in words rather than cut short unseen.
+  name_->setMaxLength(4 * verify::kMaxNameCharacters);
   send_->setObjectName("SendGames");
   problem_->setObjectName("BoardProblem");
   problem_->setTextFormat(Qt::PlainText);
@@ -74,8 +78,9 @@ QString BoardChoiceDialog::Problem() const {
     return "The address is not a web address (http://host:port).";
   }
   if (choice.address.size() > kMaxBoardAddressBytes) return "The address is too long.";
-  if (!IsBoardName(choice.name)) {
-    return "The name must be 1 to 32 characters, with no tab or line break.";
+  if (auto problem = verify::NameProblem(choice.name)) {
+    (*problem)[0] = static_cast<char>(std::toupper(static_cast<unsigned char>((*problem)[0])));
+    return QString::fromStdString(*problem + ".");
   }
   return {};
 }

@@ -2,7 +2,8 @@
 // Options > Score Board...: the board's address (empty by default, and nothing is ever sent
 // until the player fills it in), the name shown on the board and "Send my games". OK takes
 // the choice only when it can be used: a web address with a host and a name a board takes
-// (1 to 32 characters, no control character); otherwise it says why in the dialog itself.
+// (verify/board_name.h); otherwise it says why in the dialog itself, for a name in the board's
+// own words.
 
 #include <QDialog>
 

@@ -6,7 +6,6 @@
 #include <QMenu>
 #include <QMessageBox>
 
-#include "desktop/board/board_player.h"
 #include "desktop/board/daily_swarm.h"
 #include "desktop/dialogs/board_choice_dialog.h"
 #include "desktop/dialogs/help_window.h"
@@ -17,6 +16,7 @@
 #include "desktop/window/space_form.h"
 #include "desktop/window/window_modes.h"
 #include "scores/placement.h"
+#include "verify/board_name.h"
 
 namespace zumbra::app {
 namespace {
@@ -120,7 +120,7 @@ void TSpaceFrm::KeepScoreName() {
   scores::THighScores& dialog = HighScores();
   if (dialog.result() != QDialog::Accepted || dialog.NewScoreLine() == 0) return;
   const std::string name = dialog.Memo1().Lines(dialog.NewScoreLine() - scores::kFirstScoreLine);
-  if (IsBoardName(name)) modes_->KeepScoreName(name);
+  if (!verify::NameProblem(name)) modes_->KeepScoreName(name);
 }
 
 }  // namespace zumbra::app

@@ -27,10 +27,24 @@ const DATE = /^\d{4}-\d{2}-\d{2}$/;
 const isCount = (value) => Number.isSafeInteger(value) && value >= 0;
 const isText = (value, most) => typeof value === "string" && value.length <= most;
 
-// A board name: 1 to 32 printable characters, as the board takes them.
-export function validName(name) {
+// The board's rule for names (src/verify/board_name.h), in its words: 1 to 32 code points,
+// none of them a control (C0, DEL, C1), a line or paragraph separator, a zero-width or
+// direction mark, an isolate or the byte order mark. A surrogate alone is what the board
+// reads as bytes that are not UTF-8. The first fault from the front decides, as on the board.
+const MAX_NAME_CHARACTERS = 32;
+const UNPRINTABLE = /^[\u0000-\u001f\u007f-\u009f\u200b-\u200f\u2028\u2029\u202a-\u202e\u2066-\u2069\ufeff]$/u;
+const LONE_SURROGATE = /^[\ud800-\udfff]$/u;
+
+// Why the board would refuse `name`, or null when it would take it.
+export function nameProblem(name) {
+  if (name === "") return "a name needs at least one character";
   const characters = [...name];
-  return characters.length >= 1 && characters.length <= 32 && !/[\p{Cc}\p{Cs}]/u.test(name);
+  for (let at = 0; at < characters.length; ++at) {
+    if (LONE_SURROGATE.test(characters[at])) return "a name must be UTF-8 text";
+    if (UNPRINTABLE.test(characters[at])) return "a name may not hold control characters";
+    if (at >= MAX_NAME_CHARACTERS) return `a name has at most ${MAX_NAME_CHARACTERS} characters`;
+  }
+  return null;
 }
 
 // Today's date on the board's clock, which counts days in UTC.

@@ -7,7 +7,7 @@
 // board has judged or refused it, so a game played offline or while the board is down is sent
 // at the next visit on the board or after the next game. Sending runs beside the game and
 // never holds a tick.
-import { BoardClient, BoardError, utcDate, validName } from "./board.js";
+import { BoardClient, BoardError, nameProblem, utcDate } from "./board.js";
 import { OUTBOX_KEY, Outbox, REPLAY_LIMIT, waitingText } from "./outbox.js";
 
 const $ = (id) => document.getElementById(id);
@@ -147,8 +147,9 @@ export class BoardControls {
       const entry = this.outbox.entries().find((e) => !tried.has(e.key));
       if (entry === undefined || !this.optedIn()) break;
       const name = this.name.value.trim();
-      if (!validName(name)) {
-        this.sayWaiting("Not sent: give a name of 1 to 32 characters to be shown on the board.");
+      const problem = nameProblem(name);
+      if (problem !== null) {
+        this.sayWaiting(`Not sent: ${problem}.`);
         break;
       }
       tried.add(entry.key);

@@ -1,6 +1,6 @@
 // The board's files hold what the program wrote and nothing else: a damaged player file is
-// refused line by line and never read as a player, the outbox keeps the newest games in the
-// order they were played, and a name a board takes is checked by its characters.
+// refused line by line, with the board's own words for a name it would refuse, and never read
+// as a player, and the outbox keeps the newest games in the order they were played.
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,13 @@ const Damaged kDamaged[] = {
     {"SignedId", "http://b\t+5\t" + kToken + "\tAnn\n", "line 1: the id is no positive number"},
     {"ShortToken", "http://b\t5\tabc\tAnn\n", "line 1: the token is not 64 hex digits"},
     {"UpperCaseToken", "http://b\t5\t" + std::string(64, 'A') + "\tAnn\n", "the token is not"},
-    {"EmptyName", "http://b\t5\t" + kToken + "\t\n", "line 1: the name is not one"},
+    {"EmptyName", "http://b\t5\t" + kToken + "\t\n",
+     "line 1: the name is not one a board takes: a name needs at least one character"},
+    // A mark the board refuses is refused in the file too, not found out at the next sending.
+    {"ZeroWidthSpaceInName", "http://b\t5\t" + kToken + "\tA\xe2\x80\x8b\n",
+     "line 1: the name is not one a board takes: a name may not hold control characters"},
+    {"OverlongInName", "http://b\t5\t" + kToken + "\tA\xc0\xaf\n",
+     "the name is not one a board takes: a name must be UTF-8 text"},
     {"NoAddress", "\t5\t" + kToken + "\tAnn\n", "line 1: no board address"},
     {"SecondLineForOneBoard", "http://b\t5\t" + kToken + "\tAnn\nhttp://b\t6\t" + kToken + "\tBo\n",
      "line 2: a second line"},
@@ -55,47 +61,6 @@ TEST_P(DamagedPlayersTest, AreRefusedWithTheLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, DamagedPlayersTest, ::testing::ValuesIn(kDamaged),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-struct Name {
-  const char* name;
-  std::string text;
-  bool taken;
-};
-void PrintTo(const Name& c, std::ostream* out) {
-  *out << c.name;
-}
-
-const Name kNames[] = {
-    {"Plain", "Ann", true},
-    {"SpacesAtTheEndsAreKept", " Ann ", true},
-    {"ThirtyTwoLetters", std::string(32, 'x'), true},
-    {"ThirtyThreeLetters", std::string(33, 'x'), false},
-    {"ThirtyTwoTwoByteLetters",
-     [] {
-       std::string s;
-       for (int i = 0; i < 32; ++i) s += "\xc3\xa9";
-       return s;
-     }(),
-     true},
-    {"Empty", "", false},
-    {"Tab", "A\tB", false},
-    {"LineFeed", "A\nB", false},
-    {"Delete", "A\x7f", false},
-    {"C1Control", "A\xc2\x85", false},
-    {"OverlongSlash", "\xc0\xaf", false},
-    {"Surrogate", "\xed\xa0\x80", false},
-    {"CutShort", "A\xe2\x82", false},
-    {"Emoji", "\xf0\x9f\x90\x9d", true},
-};
-
-class BoardNameTest : public ::testing::TestWithParam<Name> {};
-
-TEST_P(BoardNameTest, IsTakenOnlyWhenABoardTakesIt) {
-  EXPECT_EQ(IsBoardName(GetParam().text), GetParam().taken);
-}
-
-INSTANTIATE_TEST_SUITE_P(Names, BoardNameTest, ::testing::ValuesIn(kNames),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class BoardFolderTest : public ::testing::Test {

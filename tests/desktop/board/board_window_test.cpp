@@ -1,6 +1,7 @@
 // The window sends only the games its player played, once they opted in, and the board's
 // moods never reach the game: a slow, broken or garbage-answering board leaves every tick on
-// time, and the opt-in dialog takes only an address and a name a board can use.
+// time, and the opt-in dialog takes only an address and a name a board can use, refusing a
+// name in the board's own words.
 
 #include <QAction>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QStringDecoder>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +35,7 @@
 #include "fake_board.h"
 #include "game/world_check.h"
 #include "private_desktop.h"
+#include "support/board_names.h"
 #include "window_fixture.h"
 
 using namespace zumbra::app::testing;
@@ -121,6 +124,32 @@ class BoardWindowTest : public QObject {
     QCOMPARE(kept, (BoardChoice{"http://127.0.0.1:9", "Queen Bee", true}));
     QVERIFY(windows.space_frm->Board().Enabled());
     QCOMPARE(zumbra::app::LoadPlayerSettings().score_name, std::string("Queen Bee"));
+  }
+
+  // Every name of the shared table a player could type: the dialog refuses it, in the box and
+  // in the board's own words, exactly when the board would.
+  void theOptInDialogRefusesANameAsTheBoardWould_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("problem");
+    for (const auto& c : zumbra::testing::ReadBoardNames(ZUMBRA_BOARD_NAMES)) {
+      if (!c.typeable) continue;
+      QString problem = QString::fromStdString(c.refusal);
+      if (!problem.isEmpty()) problem = problem.left(1).toUpper() + problem.mid(1) + ".";
+      // As typed: a byte order mark at the front is a character, not one to drop.
+      QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+      QTest::newRow(c.what.c_str()) << QString(utf8(QByteArray::fromStdString(c.name))) << problem;
+    }
+  }
+
+  void theOptInDialogRefusesANameAsTheBoardWould() {
+    QFETCH(QString, name);
+    QFETCH(QString, problem);
+    zumbra::app::BoardChoiceDialog dialog;
+    dialog.SetChoice({"http://127.0.0.1:9", "", true}, "");
+    dialog.findChild<QLineEdit*>("BoardName")->setText(name);
+    dialog.accept();
+    QCOMPARE(dialog.findChild<QLabel*>("BoardProblem")->text(), problem);
+    QCOMPARE(dialog.result(), problem.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
   }
 
   void aPlayedGameReachesTheBoardWithTheScoreShown() {

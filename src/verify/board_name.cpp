@@ -1,8 +1,8 @@
-#include "names.h"
+#include "verify/board_name.h"
 
 #include <cstdint>
 
-namespace zumbra::board {
+namespace zumbra::verify {
 
 namespace {
 
@@ -53,4 +53,4 @@ std::optional<std::string> NameProblem(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace zumbra::board
+}  // namespace zumbra::verify

@@ -212,12 +212,14 @@ class BoardPageTest(unittest.TestCase):
         for (what, _, refusal), problem in zip(cases, problems, strict=True):
             with self.subTest(what):
                 self.assertEqual(problem, refusal)
-        # A zero-width space, which the page once let through to the board's refusal.
+        # A zero-width space, which the page once let through to the board's refusal: the game
+        # waits for a name the board takes.
         self.element("BoardSend").click()
         self.js("document.getElementById('BoardName').value = 'Ada\\u200b'")
         self.play_game()
         wait_for(lambda: self.status() != "")
-        self.assertEqual(self.status(), "Not sent: a name may not hold control characters.")
+        self.assertEqual(self.status(),
+                         "Not sent: a name may not hold control characters. 1 game waits to be sent.")
         self.assertEqual(self.board.paths(), ["GET /api/v1/daily"])
 
     def test_the_daily_swarm_starts_alike_whatever_came_before_and_shows_daily(self):

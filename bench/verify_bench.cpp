@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +14,8 @@
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
 #include "headless_game.h"
+#include "recorded_game.h"
 #include "recorder_host.h"
-#include "scripted_play.h"
 #include "verify/verify.h"
 
 namespace {
@@ -24,23 +23,10 @@ namespace {
 using namespace zumbra;
 using Clock = std::chrono::steady_clock;
 
-struct Kept : game::RecordingSink {
-  void GameRecorded(const game::Replay& r, bool) override { replay = r; }
-  game::Replay replay;
-};
-
 game::Replay RecordGame() {
-  sim::RecorderHost host;
-  sim::HeadlessGame headless(host, 31, verify::kBoardWidth, verify::kBoardHeight,
-                             gfx::EmbeddedResources(), false);
-  game::GameDriver driver(headless.game, host, headless.random);
-  game::ReplayRecorder recorder;
-  Kept kept;
-  driver.SetRecorder(&recorder, &kept);
-  driver.NewGame();
-  sim::PlayScripted(driver, headless.game.world, 100000);
-  driver.EndRecording();
-  return kept.replay;
+  return sim::RecordScripted(
+             {.width = verify::kBoardWidth, .height = verify::kBoardHeight, .ticks = 100000})
+      .replay;
 }
 
 // Ticks per second of the judge over the whole text, `times` submissions of it.
@@ -76,9 +62,7 @@ double Median(std::vector<double> values) {
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
   const game::Replay replay = RecordGame();
-  std::ostringstream out;
-  game::WriteReplay(replay, out);
-  const std::string text = out.str();
+  const std::string text = sim::ReplayText(replay);
   // Rounds of each in turn, so that a machine that gets busier meanwhile weighs on both.
   std::vector<double> judge, drawn;
   for (int r = 0; r < rounds; ++r) {

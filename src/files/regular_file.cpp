@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <utility>
 
 namespace zumbra::files {
 
@@ -36,6 +38,19 @@ std::optional<std::string> ReadAtMost(int fd, std::size_t limit) {
   }
   bytes.resize(filled);
   return bytes;
+}
+
+SmallFile ReadSmallFile(const std::string& path, std::size_t limit) {
+  struct stat info {};
+  const Descriptor file = OpenToRead(path, info);
+  if (file.get() < 0) return {SmallFileFault::NotOpened, {}};
+  if (!S_ISREG(info.st_mode)) return {SmallFileFault::NotRegular, {}};
+  // A size past the limit is refused before reading; one that grew since is caught after.
+  if (static_cast<std::uint64_t>(info.st_size) > limit) return {SmallFileFault::TooLarge, {}};
+  std::optional<std::string> bytes = ReadAtMost(file.get(), limit);
+  if (!bytes) return {SmallFileFault::NotRead, {}};
+  if (bytes->size() > limit) return {SmallFileFault::TooLarge, {}};
+  return {SmallFileFault::None, std::move(*bytes)};
 }
 
 }  // namespace zumbra::files

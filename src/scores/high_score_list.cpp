@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <optional>
+#include <utility>
 
 #include "files/regular_file.h"
 #include "scores/utf8_cut.h"
@@ -39,17 +39,10 @@ std::string NormaliseLineBreaks(std::string_view text) {
 // The file's bytes. Only a regular file is a table: it opens without waiting, so a FIFO put
 // in its place (or a device) is refused at once.
 std::string ReadFileBytes(const std::string& name) {
-  struct stat info {};
-  const files::Descriptor file = files::OpenToRead(name, info);
-  if (file.get() < 0 || !S_ISREG(info.st_mode)) RefuseOpen(name);
-  if (static_cast<std::size_t>(info.st_size) > kMaxFileBytes) {
-    throw EInOutError("Text greater than 32K");
-  }
-  // Read one byte past the limit, so a file that grew since is known without reading it all.
-  const std::optional<std::string> bytes = files::ReadAtMost(file.get(), kMaxFileBytes);
-  if (!bytes) RefuseOpen(name);
-  if (bytes->size() > kMaxFileBytes) throw EInOutError("Text greater than 32K");
-  return *bytes;
+  files::SmallFile file = files::ReadSmallFile(name, kMaxFileBytes);
+  if (file.fault == files::SmallFileFault::TooLarge) throw EInOutError("Text greater than 32K");
+  if (file.fault != files::SmallFileFault::None) RefuseOpen(name);
+  return std::move(file.bytes);
 }
 
 }  // namespace

@@ -1,8 +1,5 @@
 #include "sound/media_file.h"
 
-#include <sys/stat.h>
-
-#include <optional>
 #include <string>
 
 #include "files/regular_file.h"
@@ -18,16 +15,10 @@ namespace {
 }  // namespace
 
 std::vector<std::uint8_t> ReadMediaFile(const std::string& path) {
-  struct stat info {};
-  // Opened without waiting: a FIFO is refused below instead of blocking.
-  const files::Descriptor file = files::OpenToRead(path, info);
-  if (file.get() < 0 || !S_ISREG(info.st_mode) ||
-      static_cast<std::uint64_t>(info.st_size) > kMaxMediaFileBytes) {
-    Refuse(path);
-  }
-  const std::optional<std::string> bytes = files::ReadAtMost(file.get(), kMaxMediaFileBytes);
-  if (!bytes || bytes->size() > kMaxMediaFileBytes) Refuse(path);
-  return std::vector<std::uint8_t>(bytes->begin(), bytes->end());
+  // Opened without waiting: a FIFO is refused instead of blocking.
+  const files::SmallFile file = files::ReadSmallFile(path, kMaxMediaFileBytes);
+  if (file.fault != files::SmallFileFault::None) Refuse(path);
+  return std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end());
 }
 
 }  // namespace zumbra::sound

@@ -7,29 +7,19 @@
 #include "game/game_driver.h"
 #include "game/world_check.h"
 #include "game_fixture.h"
+#include "recorded_game.h"
 
 namespace zumbra::testing {
 namespace {
 
 using game::ReplayVerb;
 
-struct Kept : game::RecordingSink {
-  void GameRecorded(const game::Replay& r, bool complete) override {
-    last = r;
-    ++count;
-    last_complete = complete;
-  }
-  game::Replay last;
-  int count = 0;
-  bool last_complete = false;
-};
-
 class DriverTest : public GameTest {
  protected:
   DriverTest() { driver.SetRecorder(&recorder, &kept); }
   game::GameDriver driver{game, host, random};
   game::ReplayRecorder recorder{64, 8};
-  Kept kept;
+  sim::KeptReplay kept;
 };
 
 TEST(WorldCheck, IsTheSameOnEveryMachine) {
@@ -67,17 +57,17 @@ TEST_F(DriverTest, RecordsEachInputWithTheTickItPreceded) {
   driver.Tick();
   driver.NewGame();
   ASSERT_EQ(kept.count, 1);
-  EXPECT_TRUE(kept.last_complete);
+  EXPECT_TRUE(kept.complete);
   const std::vector<std::pair<std::int32_t, ReplayVerb>> expected = {
       {1, ReplayVerb::Move},  {2, ReplayVerb::Key},   {2, ReplayVerb::Move}, {2, ReplayVerb::Pause},
       {2, ReplayVerb::Pause}, {2, ReplayVerb::Press}, {2, ReplayVerb::KeyUp}};
-  ASSERT_EQ(kept.last.events.size(), expected.size());
+  ASSERT_EQ(kept.replay.events.size(), expected.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(kept.last.events[i].tick, expected[i].first) << i;
-    EXPECT_EQ(kept.last.events[i].verb, expected[i].second) << i;
+    EXPECT_EQ(kept.replay.events[i].tick, expected[i].first) << i;
+    EXPECT_EQ(kept.replay.events[i].verb, expected[i].second) << i;
   }
-  EXPECT_EQ(kept.last.events[0].arg, 120) << "the later move of a tick replaces the earlier";
-  EXPECT_EQ(kept.last.final_tick, 2);
+  EXPECT_EQ(kept.replay.events[0].arg, 120) << "the later move of a tick replaces the earlier";
+  EXPECT_EQ(kept.replay.final_tick, 2);
 }
 
 TEST_F(DriverTest, AGameLongerThanTheRecorderIsMarkedIncomplete) {
@@ -85,7 +75,7 @@ TEST_F(DriverTest, AGameLongerThanTheRecorderIsMarkedIncomplete) {
   for (int i = 0; i < 70; ++i) driver.MouseDown();
   driver.EndRecording();
   ASSERT_EQ(kept.count, 1);
-  EXPECT_FALSE(kept.last_complete);
+  EXPECT_FALSE(kept.complete);
   driver.EndRecording();
   EXPECT_EQ(kept.count, 1) << "a recording ends once";
 }
@@ -94,7 +84,7 @@ TEST_F(DriverTest, AWatchedGameIgnoresThePlayerButNotPause) {
   driver.NewGame();
   for (int i = 0; i < 5; ++i) driver.Tick();
   driver.NewGame();
-  const game::Replay replay = kept.last;
+  const game::Replay replay = kept.replay;
   driver.Watch(replay);
   EXPECT_EQ(kept.count, 2) << "the game that watching interrupts is kept";
   const game::World before = w;
@@ -170,10 +160,10 @@ TEST_F(DriverTest, ADailyGameStartsAsInAProgramJustStartedWhateverWasPlayedBefor
   EXPECT_TRUE(w.GameRunning);
   EXPECT_TRUE(driver.Recording());
   driver.NewGame();
-  EXPECT_EQ(game::WorldCheck(kept.last.start), game::WorldCheck(fresh.game.world));
-  EXPECT_EQ(kept.last.daily, "2026-12-24");
-  EXPECT_TRUE(kept.last.carried == game::FreshProgramCarry());
-  EXPECT_EQ(kept.last.before_random.state, day.state);
+  EXPECT_EQ(game::WorldCheck(kept.replay.start), game::WorldCheck(fresh.game.world));
+  EXPECT_EQ(kept.replay.daily, "2026-12-24");
+  EXPECT_TRUE(kept.replay.carried == game::FreshProgramCarry());
+  EXPECT_EQ(kept.replay.before_random.state, day.state);
 }
 
 }  // namespace

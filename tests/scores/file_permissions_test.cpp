@@ -30,11 +30,7 @@ using zumbra::testing::NoUnprivilegedUser;
 using zumbra::testing::RunUnprivileged;
 
 using testing::kOldTable;
-using testing::TableWithLeader;
-
-HighScoreList NewTable() {
-  return TableWithLeader("NEW");
-}
+using testing::NewTable;
 
 // Saves the new table; the empty text when it was saved, else the error's message.
 std::string SaveNewTable() {

@@ -25,7 +25,7 @@ using testing::ScopedWorkDir;
 using testing::WriteBytes;
 
 using testing::kOldTable;
-using testing::TableWithLeader;
+using testing::NewTable;
 
 // A disk that takes `room` bytes in all and then reports itself full.
 class FullDiskOps : public FileOps {
@@ -80,8 +80,6 @@ class TrickleOps : public FileOps {
 
 class FileReplaceTest : public ::testing::Test {
  protected:
-  HighScoreList NewTable() { return TableWithLeader("NEW"); }
-
   void ExpectRefusedAndUntouched(FileOps& ops) {
     WriteBytes(kHighScoreFileName, kOldTable);
     try {

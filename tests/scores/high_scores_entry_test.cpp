@@ -3,27 +3,19 @@
 
 #include <QFile>
 
-#include <memory>
 #include <string>
 
 #include "desktop/dialogs/game_over_check.h"
 #include "support/errors.h"
 
-#include "dialog_test_support.h"
-#include "work_dir.h"
+#include "dialog_fixture.h"
 
 namespace zumbra::scores::testing {
 
-class HighScoresEntryTest : public QObject {
+class HighScoresEntryTest : public DialogTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<ScopedWorkDir>();
-    App().errors.clear();
-  }
-  void cleanup() { dir_.reset(); }
-
   void entryBoxLiesOverTheNewRow_data() {
     QTest::addColumn<int>("score");
     QTest::addColumn<int>("top");
@@ -348,17 +340,13 @@ class HighScoresEntryTest : public QObject {
     QCOMPARE(dialog.NewScoreLine(), std::int16_t{6});
     QCOMPARE(ReadBytes("zuhigh.dat"), saved);
   }
-
- private:
-  std::unique_ptr<ScopedWorkDir> dir_;
 };
 
 }  // namespace zumbra::scores::testing
 
 int main(int argc, char** argv) {
-  zumbra::scores::testing::RecordingApplication app(argc, argv);
-  zumbra::scores::testing::HighScoresEntryTest test;
-  return QTest::qExec(&test, argc, argv);
+  using namespace zumbra::scores::testing;
+  return RunDialogTests<HighScoresEntryTest>(argc, argv);
 }
 
 #include "high_scores_entry_test.moc"

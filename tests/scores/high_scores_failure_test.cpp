@@ -4,25 +4,17 @@
 
 #include <QDir>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "dialog_test_support.h"
-#include "work_dir.h"
+#include "dialog_fixture.h"
 
 namespace zumbra::scores::testing {
 
-class HighScoresFailureTest : public QObject {
+class HighScoresFailureTest : public DialogTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<ScopedWorkDir>();
-    App().errors.clear();
-  }
-  void cleanup() { dir_.reset(); }
-
   void oversizedFileIsReportedAndTheDialogStaysOpen() {
     const std::string oversized(32759, 'x');
     WriteBytes("zuhigh.dat", oversized);
@@ -120,17 +112,13 @@ class HighScoresFailureTest : public QObject {
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dir_->Entries(), std::vector<std::string>{"zuhigh.dat"});
   }
-
- private:
-  std::unique_ptr<ScopedWorkDir> dir_;
 };
 
 }  // namespace zumbra::scores::testing
 
 int main(int argc, char** argv) {
-  zumbra::scores::testing::RecordingApplication app(argc, argv);
-  zumbra::scores::testing::HighScoresFailureTest test;
-  return QTest::qExec(&test, argc, argv);
+  using namespace zumbra::scores::testing;
+  return RunDialogTests<HighScoresFailureTest>(argc, argv);
 }
 
 #include "high_scores_failure_test.moc"

@@ -5,24 +5,16 @@
 #include <QFontInfo>
 #include <QFrame>
 
-#include <memory>
 #include <string>
 
-#include "dialog_test_support.h"
-#include "work_dir.h"
+#include "dialog_fixture.h"
 
 namespace zumbra::scores::testing {
 
-class HighScoresLayoutTest : public QObject {
+class HighScoresLayoutTest : public DialogTest {
   Q_OBJECT
 
  private slots:
-  void init() {
-    dir_ = std::make_unique<ScopedWorkDir>();
-    App().errors.clear();
-  }
-  void cleanup() { dir_.reset(); }
-
   void layoutIsAsDesigned() {
     THighScores dialog;
     QCOMPARE(dialog.windowTitle(), QString("High Scores"));
@@ -125,17 +117,13 @@ class HighScoresLayoutTest : public QObject {
     QCOMPARE(ReadBytes("zuhigh.dat"),
              std::string("<b>x</b>\r\nB&C\r\nC\r\nD\r\nE\r\nF\r\n6\r\n5\r\n4\r\n3\r\n2\r\n1\r\n"));
   }
-
- private:
-  std::unique_ptr<ScopedWorkDir> dir_;
 };
 
 }  // namespace zumbra::scores::testing
 
 int main(int argc, char** argv) {
-  zumbra::scores::testing::RecordingApplication app(argc, argv);
-  zumbra::scores::testing::HighScoresLayoutTest test;
-  return QTest::qExec(&test, argc, argv);
+  using namespace zumbra::scores::testing;
+  return RunDialogTests<HighScoresLayoutTest>(argc, argv);
 }
 
 #include "high_scores_layout_test.moc"

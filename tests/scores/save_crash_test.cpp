@@ -21,6 +21,7 @@ using testing::ScopedWorkDir;
 using testing::WriteBytes;
 
 using testing::kOldTable;
+using testing::NewTable;
 using testing::TableWithLeader;
 
 // Counts the file-system calls of a save and, when told to, dies the hard way just before
@@ -91,7 +92,7 @@ bool SaveKilledBefore(const HighScoreList& table, int kill_before) {
 
 TEST(SaveCrash, EveryPointOfASaveLeavesAWholeTableAndTheNextSaveCleansUp) {
   ScopedWorkDir dir;
-  const HighScoreList new_table = TableWithLeader("NEW");
+  const HighScoreList new_table = NewTable();
   KillingOps counting;
   WriteBytes(kHighScoreFileName, kOldTable);
   new_table.SaveToFile(kHighScoreFileName, counting);

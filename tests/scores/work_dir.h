@@ -1,7 +1,7 @@
 #pragma once
 // A fresh empty directory made current for one test and removed afterwards, so every test
-// meets zuhigh.dat exactly as it left it itself; the two tables the save tests use; and a
-// table made of its six names and six scores.
+// meets zuhigh.dat exactly as it left it itself; the two tables the save tests use, the old
+// one and the new one saved over it; and a table made of its six names and six scores.
 
 #include <stdlib.h>
 
@@ -85,6 +85,11 @@ inline HighScoreList TableWithLeader(const std::string& name) {
   list.SetLines(0, name);
   list.SetLines(6, "1000");
   return list;
+}
+
+// The table a save test writes over kOldTable.
+inline HighScoreList NewTable() {
+  return TableWithLeader("NEW");
 }
 
 }  // namespace zumbra::scores::testing

@@ -24,11 +24,14 @@
 
 #include "game/replay.h"
 #include "game/world_check.h"
+#include "recorded_game.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+using zumbra::sim::JoinLines;
+using zumbra::sim::SplitLines;
 
 constexpr double kMaxCpuSeconds = 1.0;
 constexpr long kMaxRssKiB = 200 * 1024;
@@ -42,16 +45,7 @@ std::string ReadText(const fs::path& p) {
 }
 
 Lines GoldenLines() {
-  Lines lines;
-  std::istringstream in(ReadText(fs::path(ZUMBRA_REPLAY_DIR) / "window_game.zrp"));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const Lines& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
+  return SplitLines(ReadText(fs::path(ZUMBRA_REPLAY_DIR) / "window_game.zrp"));
 }
 
 // Sets one value of a world line (entry 0 of a table) and answers its line number.
@@ -118,7 +112,7 @@ void WritePadding(std::ostream& out, const Padding& padding) {
 }
 
 std::string EndOfStart(const Lines& lines) {
-  std::istringstream in(Joined(lines));
+  std::istringstream in(JoinLines(lines));
   const zumbra::game::Replay replay = zumbra::game::ReadReplay(in);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx",
@@ -333,7 +327,7 @@ TEST_P(ForgedReplay, IsRefusedAtItsLineOrPlayedSafely) {
   const fs::path file = dir / "forged.zrp";
   {
     std::ofstream out(file, std::ios::binary);
-    out << Joined(lines);
+    out << JoinLines(lines);
     WritePadding(out, f.padding);
   }
   const Result res = Replay(file);

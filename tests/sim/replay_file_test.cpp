@@ -14,62 +14,23 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/game_driver.h"
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
-#include "headless_game.h"
-#include "recorder_host.h"
+#include "recorded_game.h"
 #include "replay_run.h"
-#include "scripted_play.h"
 
 namespace zumbra::sim {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Kept : game::RecordingSink {
-  void GameRecorded(const game::Replay& r, bool complete) override {
-    replays.push_back(r);
-    completes.push_back(complete);
-  }
-  std::vector<game::Replay> replays;
-  std::vector<bool> completes;
-};
-
-// Plays the scripted player from a new game; ends by game over, or by New Game after
-// `max_ticks`.
+// Plays the scripted player from a new game; ends by game over, or after `max_ticks` as New
+// Game or closing the window would end it.
 game::Replay RecordGame(std::uint64_t seed, std::int32_t max_ticks) {
-  RecorderHost host;
-  HeadlessGame headless(host, seed, 569, 385, gfx::EmbeddedResources(), false);
-  game::GameDriver driver(headless.game, host, headless.random);
-  game::ReplayRecorder recorder;
-  Kept kept;
-  driver.SetRecorder(&recorder, &kept);
-  driver.NewGame();
-  PlayScripted(driver, headless.game.world, max_ticks);
-  if (headless.game.world.GameRunning) driver.NewGame();
-  EXPECT_EQ(kept.replays.size(), 1u);
-  EXPECT_TRUE(kept.completes.at(0));
-  return kept.replays.at(0);
-}
-
-std::string Text(const game::Replay& replay) {
-  std::ostringstream out;
-  game::WriteReplay(replay, out);
-  return out.str();
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
+  const KeptReplay kept = RecordScripted({.seed = seed, .ticks = max_ticks});
+  EXPECT_EQ(kept.count, 1);
+  EXPECT_TRUE(kept.complete);
+  return kept.replay;
 }
 
 TEST(ReplayPlayback, AGameToItsGameOverPlaysBackToTheSameEnd) {
@@ -109,9 +70,9 @@ TEST(ReplayPlayback, TheGoldenWindowGameStillPlaysToItsEnd) {
 }
 
 TEST(ReplayFile, WritingWhatWasReadGivesTheSameText) {
-  const std::string text = Text(RecordGame(31, 400));
+  const std::string text = ReplayText(RecordGame(31, 400));
   std::istringstream in(text);
-  EXPECT_EQ(Text(game::ReadReplay(in)), text);
+  EXPECT_EQ(ReplayText(game::ReadReplay(in)), text);
   EXPECT_EQ(text.rfind("zumbra-replay 2\nplayfield 569 385\nbefore-random ", 0), 0u);
   EXPECT_NE(text.find("\ncarry BeeScoreTable 10 20 40 80 160 320\ncarry SprayFrame "),
             std::string::npos);
@@ -149,13 +110,13 @@ class ReplayCli : public ::testing::Test {
 
 TEST_F(ReplayCli, AMatchingReplayExitsZeroWithTheRecordedScore) {
   const game::Replay replay = RecordGame(31, 100000);
-  const Result res = Replay(Text(replay));
+  const Result res = Replay(ReplayText(replay));
   ASSERT_EQ(res.status, 0) << res.err;
   EXPECT_EQ(nlohmann::json::parse(res.out)["world"]["Score"], replay.final_score);
 }
 
 TEST_F(ReplayCli, OneChangedInputNamesTheTickWhereTheWorldDiffers) {
-  auto lines = Lines(Text(RecordGame(31, 100000)));
+  auto lines = SplitLines(ReplayText(RecordGame(31, 100000)));
   bool changed = false;
   for (auto& line : lines) {
     if (line.rfind("200 move ", 0) == 0) {
@@ -164,17 +125,17 @@ TEST_F(ReplayCli, OneChangedInputNamesTheTickWhereTheWorldDiffers) {
     }
   }
   ASSERT_TRUE(changed);
-  const Result res = Replay(Joined(lines));
+  const Result res = Replay(JoinLines(lines));
   EXPECT_EQ(res.status, kReplayDiverged);
   EXPECT_NE(res.err.find("differs from the recording at tick 200"), std::string::npos) << res.err;
 }
 
 TEST_F(ReplayCli, AWrongEndLineIsADivergenceAtTheFinalTick) {
   const game::Replay replay = RecordGame(8, 150);
-  auto lines = Lines(Text(replay));
+  auto lines = SplitLines(ReplayText(replay));
   lines.back() = "end 150 " + std::to_string(replay.final_score + 10) + " " +
                  lines.back().substr(lines.back().rfind(' ') + 1);
-  const Result res = Replay(Joined(lines));
+  const Result res = Replay(JoinLines(lines));
   EXPECT_EQ(res.status, kReplayDiverged);
   EXPECT_NE(res.err.find("at tick 150"), std::string::npos) << res.err;
 }
@@ -183,13 +144,13 @@ TEST_F(ReplayCli, AWrongEndLineIsADivergenceAtTheFinalTick) {
 // BeeScoreTable on 5), random is line 9, the world lines fill 10 to 44 (CanX on 12, BeeX on
 // 24); the input starts on line 45.
 constexpr int kFirstBodyLine = 45;
-using Lines_ = std::vector<std::string>;
+using Lines = std::vector<std::string>;
 
-int Replace(Lines_& l, int line, const std::string& text) {
+int Replace(Lines& l, int line, const std::string& text) {
   l[line - 1] = text;
   return line;
 }
-int InsertAfter(Lines_& l, const std::string& prefix, const std::string& text) {
+int InsertAfter(Lines& l, const std::string& prefix, const std::string& text) {
   for (std::size_t i = 0; i < l.size(); ++i) {
     if (l[i].rfind(prefix, 0) == 0) {
       l.insert(l.begin() + static_cast<std::ptrdiff_t>(i) + 1, text);
@@ -202,7 +163,7 @@ int InsertAfter(Lines_& l, const std::string& prefix, const std::string& text) {
 struct Damage {
   const char* name;
   // Damages the file and answers the line number the refusal must name.
-  std::function<int(Lines_&)> damage;
+  std::function<int(Lines&)> damage;
   const char* says;  // a part of the reason
 };
 
@@ -276,13 +237,13 @@ const Damage kDamages[] = {
 };
 
 TEST_F(ReplayCli, DamagedFilesAreRefusedWithTheirLineNumber) {
-  const auto good = Lines(Text(RecordGame(8, 150)));
+  const auto good = SplitLines(ReplayText(RecordGame(8, 150)));
   for (const Damage& d : kDamages) {
     SCOPED_TRACE(d.name);
     auto lines = good;
     const int line = d.damage(lines);
     ASSERT_GT(line, 0);
-    const Result res = Replay(Joined(lines));
+    const Result res = Replay(JoinLines(lines));
     EXPECT_EQ(res.status, 2);
     EXPECT_NE(res.err.find(": line " + std::to_string(line) + ": "), std::string::npos) << res.err;
     EXPECT_NE(res.err.find(d.says), std::string::npos) << res.err;

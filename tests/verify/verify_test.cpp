@@ -11,13 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/game_driver.h"
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
-#include "headless_game.h"
-#include "recorder_host.h"
+#include "recorded_game.h"
 #include "replay_run.h"
-#include "scripted_play.h"
 #include "verify/verify.h"
 
 namespace zumbra::verify {
@@ -26,54 +23,18 @@ namespace {
 constexpr game::RandomState kDayState{0x0123456789abcdefu, 0xfedcba9876543211u};
 const DailySwarm kToday{"2026-12-24", kDayState};
 
-struct Kept : game::RecordingSink {
-  void GameRecorded(const game::Replay& r, bool) override { replays.push_back(r); }
-  std::vector<game::Replay> replays;
-};
-
 // How the recorded game was played: which game of the program it is, on which field, and
-// whether it is a daily swarm.
-struct Recording {
-  int width = kBoardWidth, height = kBoardHeight;
-  bool second_game = false;  // a game played first leaves its shots' fields behind
-  std::string daily;
-  std::int32_t ticks = 400;
-};
+// whether it is a daily swarm (always from the day's state above).
+using Recording = sim::ScriptedGame;
 
-std::string Record(const Recording& how) {
-  sim::RecorderHost host;
-  sim::HeadlessGame headless(host, 31, how.width, how.height, gfx::EmbeddedResources(), false);
-  game::GameDriver driver(headless.game, host, headless.random);
-  game::ReplayRecorder recorder;
-  Kept kept;
-  if (how.second_game) {
-    driver.NewGame();
-    sim::PlayScripted(driver, headless.game.world, 300);
-  }
-  driver.SetRecorder(&recorder, &kept);
-  if (!how.daily.empty()) headless.random.Restore(kDayState);
-  driver.NewGame(how.daily);
-  sim::PlayScripted(driver, headless.game.world, how.ticks);
-  driver.EndRecording();
-  std::ostringstream out;
-  game::WriteReplay(kept.replays.at(0), out);
-  return out.str();
+std::string Record(Recording how) {
+  how.daily_random = kDayState;
+  const sim::KeptReplay kept = sim::RecordScripted(how);
+  EXPECT_EQ(kept.count, 1);
+  return sim::ReplayText(kept.replay);
 }
 
 using Lines = std::vector<std::string>;
-
-Lines Split(const std::string& text) {
-  Lines lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-std::string Joined(const Lines& lines) {
-  std::string text;
-  for (const auto& l : lines) text += l + "\n";
-  return text;
-}
 
 // Replaces the line starting with `prefix` by `line` (or, when `line` is empty, drops it).
 void Set(Lines& lines, const std::string& prefix, const std::string& line) {
@@ -222,9 +183,9 @@ class Judge : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Judge, GivesTheRulesVerdict) {
   const Case& c = GetParam();
-  Lines lines = Split(Record(c.how));
+  Lines lines = sim::SplitLines(Record(c.how));
   if (c.forge) c.forge(lines);
-  const std::string text = Joined(lines);
+  const std::string text = sim::JoinLines(lines);
   const Verdict verdict =
       VerifySubmission(text, c.open);
   if (c.reason == nullptr) {

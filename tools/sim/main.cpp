@@ -14,6 +14,7 @@
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
 #include "png_writer.h"
+#include "recorded_game.h"
 #include "replay_run.h"
 #include "runner.h"
 #include "world_json.h"
@@ -115,17 +116,7 @@ void SetDaily(RunOptions& options, const std::string& spec) {
     throw UsageError{"--daily: the increment must be odd"};
 }
 
-// Keeps the last game recorded.
-struct LastGame : zumbra::game::RecordingSink {
-  void GameRecorded(const zumbra::game::Replay& r, bool whole) override {
-    replay = r;
-    complete = whole;
-  }
-  zumbra::game::Replay replay;
-  bool complete = false;
-};
-
-void WriteRecording(const LastGame& last, const std::string& path) {
+void WriteRecording(const zumbra::sim::KeptReplay& last, const std::string& path) {
   if (!last.complete) throw std::runtime_error("--record: the game outgrew what a replay may hold");
   std::ofstream out(path, std::ios::binary);
   zumbra::game::WriteReplay(last.replay, out);
@@ -222,7 +213,7 @@ int main(int argc, char** argv) {
       Print(zumbra::sim::BenchToJson(cmd.bench_ticks, result).dump(2));
       return 0;
     }
-    LastGame last;
+    zumbra::sim::KeptReplay last;
     RunOptions run = cmd.run;
     if (!cmd.record_file.empty()) run.recorded = &last;
     const std::string result = zumbra::sim::Run(run, store).dump(1);

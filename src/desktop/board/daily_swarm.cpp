@@ -1,7 +1,5 @@
 #include "desktop/board/daily_swarm.h"
 
-#include <sys/stat.h>
-
 #include <QDateTime>
 #include <QJsonObject>
 #include <QStringList>
@@ -32,12 +30,11 @@ QString TodayUtc() {
 
 std::optional<DailyStart> KeptDaily(const std::filesystem::path& folder, const QString& base,
                                     const QString& today) {
-  struct stat info {};
-  const files::Descriptor file = files::OpenToRead((folder / kDailyFile).string(), info);
-  if (file.get() < 0 || !S_ISREG(info.st_mode)) return std::nullopt;
-  const std::optional<std::string> text = files::ReadAtMost(file.get(), kMaxDailyBytes);
-  if (!text || text->size() > kMaxDailyBytes || !text->ends_with('\n')) return std::nullopt;
-  const QStringList fields = QString::fromStdString(text->substr(0, text->size() - 1)).split('\t');
+  const files::SmallFile file =
+      files::ReadSmallFile((folder / kDailyFile).string(), kMaxDailyBytes);
+  const std::string& text = file.bytes;
+  if (file.fault != files::SmallFileFault::None || !text.ends_with('\n')) return std::nullopt;
+  const QStringList fields = QString::fromStdString(text.substr(0, text.size() - 1)).split('\t');
   if (fields.size() != 4 || fields[0] != base || fields[1] != today) return std::nullopt;
   // Read as the board's own answer is, with every check it has.
   return ReadDaily(

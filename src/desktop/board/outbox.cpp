@@ -1,12 +1,11 @@
 #include "desktop/board/outbox.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <system_error>
+#include <utility>
 
 #include "files/file_replace.h"
 #include "files/regular_file.h"
@@ -71,12 +70,9 @@ std::vector<std::string> Outbox::Waiting() const {
 }
 
 std::string Outbox::Text(const std::string& name) const {
-  struct stat info {};
-  const files::Descriptor file = files::OpenToRead((folder_ / name).string(), info);
-  if (file.get() < 0 || !S_ISREG(info.st_mode)) return {};
-  std::optional<std::string> text = files::ReadAtMost(file.get(), kMaxOutboxBytes);
-  if (!text || text->size() > kMaxOutboxBytes) return {};
-  return *text;
+  files::SmallFile file = files::ReadSmallFile((folder_ / name).string(), kMaxOutboxBytes);
+  if (file.fault != files::SmallFileFault::None) return {};
+  return std::move(file.bytes);
 }
 
 void Outbox::Remove(const std::string& name) {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "files/file_replace.h"
 #include "files/regular_file.h"
@@ -209,13 +210,12 @@ std::optional<PlayerSettings> ParseSettingsText(std::string_view text) {
 }
 
 std::optional<std::string> ReadSettingsFile(const std::string& path) {
-  struct stat info {};
-  const files::Descriptor file = files::OpenToRead(path, info);
-  if (file.get() < 0) return std::nullopt;
-  if (!S_ISREG(info.st_mode)) throw EInOutError(path + " is not a regular file");
-  std::optional<std::string> bytes = files::ReadAtMost(file.get(), kMaxSettingsBytes);
-  if (bytes && bytes->size() > kMaxSettingsBytes) return std::nullopt;
-  return bytes;
+  files::SmallFile file = files::ReadSmallFile(path, kMaxSettingsBytes);
+  if (file.fault == files::SmallFileFault::NotRegular) {
+    throw EInOutError(path + " is not a regular file");
+  }
+  if (file.fault != files::SmallFileFault::None) return std::nullopt;
+  return std::move(file.bytes);
 }
 
 void WriteSettingsFile(const std::string& path, std::string_view text) {

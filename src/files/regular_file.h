@@ -30,7 +30,8 @@ struct SmallFile {
 };
 
 // Opens path without waiting, refuses anything but a regular file, reads it up to the limit
-// and refuses it when it holds more, by its size or by what it gave.
+// and refuses it when it holds more, by its size or by what it gave. On NotOpened, errno is
+// still the open's, so a caller can tell a missing file from one it may not read.
 SmallFile ReadSmallFile(const std::string& path, std::size_t limit);
 
 }  // namespace zumbra::files

@@ -92,17 +92,21 @@ BoardPlayers ParseBoardPlayers(std::string_view text) {
 
 BoardPlayers LoadBoardPlayers(const std::filesystem::path& folder) {
   const std::string path = (folder / kBoardPlayerFile).string();
-  struct stat info {};
-  const files::Descriptor file = files::OpenToRead(path, info);
-  if (file.get() < 0) {
-    if (errno == ENOENT) return {};
-    throw EInOutError("Cannot open file " + path);
+  const files::SmallFile file = files::ReadSmallFile(path, kMaxBoardPlayerBytes);
+  switch (file.fault) {
+    case files::SmallFileFault::None:
+      return ParseBoardPlayers(file.bytes);
+    case files::SmallFileFault::NotOpened:
+      if (errno == ENOENT) return {};
+      throw EInOutError("Cannot open file " + path);
+    case files::SmallFileFault::NotRegular:
+      throw EInOutError(path + " is not a regular file");
+    case files::SmallFileFault::NotRead:
+      throw EInOutError("Cannot read file " + path);
+    case files::SmallFileFault::TooLarge:
+      break;
   }
-  if (!S_ISREG(info.st_mode)) throw EInOutError(path + " is not a regular file");
-  const std::optional<std::string> text = files::ReadAtMost(file.get(), kMaxBoardPlayerBytes);
-  if (!text) throw EInOutError("Cannot read file " + path);
-  if (text->size() > kMaxBoardPlayerBytes) throw EInOutError(path + " is larger than 64 KiB");
-  return ParseBoardPlayers(*text);
+  throw EInOutError(path + " is larger than 64 KiB");
 }
 
 // Made empty with mode 0600 first: the replacement keeps the mode of the file it replaces.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <functional>
 
 #include "desktop/board/board_player.h"
 #include "desktop/board/daily_swarm.h"
@@ -79,10 +80,31 @@ TEST_F(BoardFolderTest, PlayersComeBackAndTheFileIsTheOwnersAlone) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(BoardFolderTest, AMissingFileIsNoPlayerAndAFifoIsRefusedAtOnce) {
+TEST_F(BoardFolderTest, AMissingFileIsNoPlayerAndAFifoOrAHugeFileIsRefusedAtOnce) {
   EXPECT_TRUE(LoadBoardPlayers(Root()).empty());
-  ASSERT_EQ(::mkfifo((Root() / kBoardPlayerFile).c_str(), 0600), 0);
-  EXPECT_THROW(LoadBoardPlayers(Root()), EInOutError);
+  const std::filesystem::path path = Root() / kBoardPlayerFile;
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    const char* words;
+  } cases[] = {
+      {"a FIFO", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is not a regular file"},
+      {"a folder", [&] { std::filesystem::create_directory(path); }, "is not a regular file"},
+      {"over 64 KiB",
+       [&] { std::ofstream(path) << std::string(64 * 1024 + 1, 'x'); },
+       "is larger than 64 KiB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(path);
+    c.make();
+    try {
+      LoadBoardPlayers(Root());
+      ADD_FAILURE() << "read";
+    } catch (const EInOutError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+    }
+  }
 }
 
 TEST_F(BoardFolderTest, TheOutboxKeepsTheNewestInTheOrderPlayed) {

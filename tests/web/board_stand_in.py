@@ -10,8 +10,11 @@ import os
 import secrets
 import threading
 import time
+import unittest
 
-from page_driver import QuietHandler
+from selenium.webdriver.common.by import By
+
+from page_driver import QuietHandler, chromium, quit_chromium
 
 DAILY = {"date": time.strftime("%Y-%m-%d", time.gmtime()),
          "random": {"state": "0123456789abcdef", "increment": "fedcba9876543211"}}
@@ -151,3 +154,30 @@ def stand_in_board(site):
     finally:
         server.shutdown()
         server.server_close()
+
+
+class StandInPageCase(unittest.TestCase):
+    """The page of SITE in one chromium for the whole class, served beside a stand-in board
+    that forgets what it was sent before each case."""
+
+    SITE = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.serving = stand_in_board(cls.SITE)
+        cls.url, cls.board = cls.serving.__enter__()
+        cls.driver = chromium()
+
+    @classmethod
+    def tearDownClass(cls):
+        quit_chromium(cls.driver)
+        cls.serving.__exit__(None, None, None)
+
+    def setUp(self):
+        self.board.reset()
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def element(self, id_):
+        return self.driver.find_element(By.ID, id_)

@@ -6,11 +6,9 @@ import os
 import sys
 import unittest
 
-from selenium.webdriver.common.by import By
-
 sys.path.insert(0, os.path.dirname(__file__))
-from board_stand_in import DROP, stand_in_board  # noqa: E402
-from page_driver import chromium, close_game_over, quit_chromium, wait_for  # noqa: E402
+from board_stand_in import DROP, StandInPageCase  # noqa: E402
+from page_driver import close_game_over, wait_for  # noqa: E402
 from test_board_page import PLAY_TO_END  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,26 +28,8 @@ while (size >= 1024) {
 """
 
 
-class OutboxTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.serving = stand_in_board(SITE)
-        cls.url, cls.board = cls.serving.__enter__()
-        cls.driver = chromium()
-
-    @classmethod
-    def tearDownClass(cls):
-        quit_chromium(cls.driver)
-        cls.serving.__exit__(None, None, None)
-
-    def setUp(self):
-        self.board.reset()
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def element(self, id_):
-        return self.driver.find_element(By.ID, id_)
+class OutboxTest(StandInPageCase):
+    SITE = SITE
 
     def open(self, stored=None):
         """The page afresh with only `stored` ({key: value}) in its local storage."""

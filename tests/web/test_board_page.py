@@ -11,7 +11,7 @@ import unittest
 from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
-from board_stand_in import Board, stand_in_board  # noqa: E402
+from board_stand_in import StandInPageCase, stand_in_board  # noqa: E402
 from page_driver import chromium, close_game_over, quit_chromium, served, wait_for  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -109,26 +109,8 @@ return page.core.verdict().outcome;
 """
 
 
-class BoardPageTest(unittest.TestCase):
-    @classmethod
-    def setUpClass(cls):
-        cls.serving = stand_in_board(SITE)
-        cls.url, cls.board = cls.serving.__enter__()
-        cls.driver = chromium()
-
-    @classmethod
-    def tearDownClass(cls):
-        quit_chromium(cls.driver)
-        cls.serving.__exit__(None, None, None)
-
-    def setUp(self):
-        self.board.reset()
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def element(self, id_):
-        return self.driver.find_element(By.ID, id_)
+class BoardPageTest(StandInPageCase):
+    SITE = SITE
 
     def open(self, query="?seed=5"):
         """The page afresh, nothing kept from an earlier case, its board controls shown."""

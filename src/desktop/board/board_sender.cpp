@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -28,6 +29,16 @@ QString Problem(const BoardAnswer& answer) {
     return QString("the board answered %1: %2").arg(answer.status).arg(answer.failure);
   }
   return QString("the board answered %1").arg(answer.status);
+}
+
+// The board will never take this replay: no replay, another player's, too large, not text.
+// Only in the board's own words: a proxy in front of it (or a page where no board is) may
+// answer 404, 408 or 413 of its own, and the game would be lost for nothing.
+bool Refused(const BoardAnswer& answer) {
+  static constexpr int kRefusals[] = {400, 409, 413, 415};
+  return answer.json && !answer.failure.isEmpty() &&
+         std::find(std::begin(kRefusals), std::end(kRefusals), answer.status) !=
+             std::end(kRefusals);
 }
 
 }  // namespace
@@ -204,11 +215,10 @@ void BoardSender::Submitted(const std::string& name, const BoardAnswer& answer) 
     SendNext();
     return;
   }
-  const bool refused = answer.Final() && answer.status >= 400;
-  if (refused && answer.status != 401 && answer.status != 403) {
+  if (Refused(answer)) {
     SubmissionAnswer rejected;
     rejected.status = SubmissionAnswer::Status::Rejected;
-    rejected.reason = answer.failure.isEmpty() ? Problem(answer) : answer.failure;
+    rejected.reason = answer.failure;
     Judged(name, rejected);
     SendNext();
     return;

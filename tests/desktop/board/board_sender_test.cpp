@@ -143,6 +143,13 @@ class BoardSenderTest : public QObject {
       QTest::addRow("429 to %s", who) << "busy" << known << "the board answered 429: too many";
       QTest::addRow("garbage to %s", who) << "garbage" << known << "the board did not answer";
     }
+    // What stands in front of a board, or a page where none is, refuses in no words of the
+    // board's: that is no judgment of the game.
+    for (const char* status : {"400", "404", "405", "408", "413"}) {
+      QTest::addRow("%s of a proxy to the replay", status)
+          << QString("front-%1").arg(status) << true
+          << QString("the board answered %1").arg(status);
+    }
   }
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting() {
     QFETCH(QString, mood);

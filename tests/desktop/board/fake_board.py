@@ -2,12 +2,13 @@
 """A stand-in for the score board in the window's tests: the board's calls, answered as a
 board in one chosen mood, and a log of every request line.
 
-    fake_board.py --log FILE [--port N] [--mood ok|slow|garbage|error|busy|refuse]
+    fake_board.py --log FILE [--port N] [--mood ok|slow|garbage|error|busy|refuse|front-NNN]
 
 Prints the port it listens on, then serves until killed. In the mood "ok" a submission is
 pending when it arrives and accepted when first asked about, with the score of its end line;
 "slow" answers everything after 10 s, "garbage" with bytes that are no HTTP, "error" with 500,
-"busy" with 429, "refuse" every submission with 400 and a reason."""
+"busy" with 429, "refuse" every submission with 400 and a reason, "front-NNN" every
+submission with status NNN and a page of its own, as a proxy in front of a board would."""
 
 import argparse
 import hashlib
@@ -45,6 +46,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = json.dumps(body).encode()
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def front(self, status):
+        data = b"<html><body><h1>Not here</h1></body></html>"
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
@@ -88,6 +97,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 board.players[new_id] = [token, json.loads(body)["name"]]
                 return self.answer(201, {"id": new_id, "token": token})
             if self.path == "/api/v1/submissions":
+                if self.server.mood.startswith("front-"):
+                    return self.front(int(self.server.mood[6:]))
                 player = self.player()
                 if player is None:
                     return self.answer(401, {"error": "who are you?"})

@@ -95,6 +95,12 @@ void BoardSender::SendWaiting() {
     if (!pending_.contains(name)) round_.push_back(name);
   }
   if (round_.empty()) return;
+  // At the start the newest game waiting is the last one played, left by the run before.
+  if (last_name_.empty()) {
+    last_name_ = round_.back();
+    last_game_ = {SentGame::State::Waiting, {}, {}};
+    emit LastGameChanged();
+  }
   sending_ = true;
   WithPlayer([this] { SendNext(); });
 }

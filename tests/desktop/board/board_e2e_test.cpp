@@ -140,6 +140,9 @@ class BoardEndToEndTest : public QObject {
     QVERIFY(windows.active);
     windows.space_frm->Timer1().stop();
     QTRY_VERIFY_WITH_TIMEOUT(outbox.Waiting().empty(), 15000);
+    const SentGame& told = windows.space_frm->Board().LastGame();
+    QCOMPARE(told.state, SentGame::State::Judged);
+    QCOMPARE(told.answer.score, shown);
     QCOMPARE(board.Count("POST /api/v1/submissions 202"), 2);
     QCOMPARE(board.Count("GET /api/v1/submissions/1 200"), 0);
     QCOMPARE(board.Count("POST /api/v1/players 201"), 1);

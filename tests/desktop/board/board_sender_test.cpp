@@ -132,6 +132,18 @@ class BoardSenderTest : public QObject {
     QCOMPARE(sending.sender.LastGame().answer.score, 50);
   }
 
+  // The game whose verdict the run before never heard is the one the player asks about.
+  void aGameLeftByTheRunBeforeIsToldAsTheLastGame() {
+    FakeBoard board;
+    Sending sending(board.Address());
+    Outbox(sending.Path("outbox")).Add(Game(45));
+    Outbox(sending.Path("outbox")).Add(Game(55));
+    sending.sender.SendWaiting();
+    QVERIFY(sending.WaitFor([&] { return sending.Waiting() == 0; }));
+    QCOMPARE(sending.sender.LastGame().state, SentGame::State::Judged);
+    QCOMPARE(sending.sender.LastGame().answer.score, 55);
+  }
+
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting_data() {
     QTest::addColumn<QString>("mood");
     QTest::addColumn<bool>("known");

@@ -260,14 +260,22 @@ void BoardSender::PollPending() {
   if (http_.InFlight() > 0) return;
   for (const auto& [name, id] : pending_) {
     http_.Send(BoardHttp::Get(QString("/api/v1/submissions/%1").arg(id)),
-               [this, name = name](const BoardAnswer& answer) {
-                 const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
-                 if (answer.status == 200 && judged &&
-                     judged->status != SubmissionAnswer::Status::Pending &&
-                     pending_.contains(name)) {
-                   Judged(name, *judged);
-                 }
-               });
+               [this, name = name](const BoardAnswer& answer) { Polled(name, answer); });
+  }
+}
+
+// A board gone quiet goes on to no verdict: the game waits to be sent again, in the next
+// round, and the board answers it again with the verdict it has by then.
+void BoardSender::Polled(const std::string& name, const BoardAnswer& answer) {
+  if (!pending_.contains(name)) return;
+  if (answer.status == 0) {
+    pending_.erase(name);
+    Waits(name, Problem(answer));
+    return;
+  }
+  const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
+  if (answer.status == 200 && judged && judged->status != SubmissionAnswer::Status::Pending) {
+    Judged(name, *judged);
   }
 }
 

@@ -132,6 +132,27 @@ class BoardSenderTest : public QObject {
     QCOMPARE(sending.sender.LastGame().answer.score, 50);
   }
 
+  // A board that takes the game and then goes quiet: the game goes again with the next one,
+  // and the board answers it with its verdict.
+  void aGameWhoseVerdictWentUnheardGoesAgainWithTheNext() {
+    FakeBoard board("deaf");
+    Sending sending(board.Address());
+    sending.sender.GameEnded(Game(65));
+    QVERIFY(sending.WaitFor(
+        [&] { return sending.sender.LastGame().state == SentGame::State::Sent; }));
+    QVERIFY(sending.WaitFor(
+        [&] { return sending.sender.LastGame().state == SentGame::State::Waiting; }));
+    QVERIFY2(sending.sender.LastGame().problem.startsWith("the board did not answer"),
+             qPrintable(sending.sender.LastGame().problem));
+    const std::vector<std::string> first = Outbox(sending.Path("outbox")).Waiting();
+    QCOMPARE(first.size(), std::size_t{1});
+
+    sending.sender.GameEnded(Game(75));
+    QVERIFY(sending.WaitFor([&] { return board.Count("POST /api/v1/submissions") == 3; }));
+    QVERIFY(sending.WaitFor([&] { return Outbox(sending.Path("outbox")).Waiting() != first; }));
+    QCOMPARE(sending.Waiting(), 1);  // the newest, whose verdict is not heard either
+  }
+
   // The game whose verdict the run before never heard is the one the player asks about.
   void aGameLeftByTheRunBeforeIsToldAsTheLastGame() {
     FakeBoard board;

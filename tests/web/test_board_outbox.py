@@ -123,6 +123,10 @@ class OutboxTest(StandInPageCase):
         self.board.mode = "error"
         games = [self.play_game() for _ in range(2)]
         wait_for(lambda: self.waiting() == games)
+        # The round the last game began must have met the error before the board mends: one
+        # that meets the board instead is under way when the tab reloads, and the games it
+        # sent before their verdicts go again, as games whose verdicts went unheard do.
+        wait_for(lambda: self.js("return zumbra.board.sending === null"))
         self.board.mode = "board"
         first = self.driver.current_window_handle
         self.driver.switch_to.new_window("tab")

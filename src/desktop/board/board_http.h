@@ -26,9 +26,6 @@ struct BoardAnswer {
   QByteArray body;
   std::optional<QJsonObject> json;  // the body when it is one JSON object
   QString failure;                  // why there was no answer, or the board's "error"
-
-  // The board answered and its answer is final: not busy (429, 503), not broken (5xx).
-  bool Final() const { return status >= 200 && status < 500 && status != 429; }
 };
 
 // "http://host:port" without a slash at the end; a bare host gets "https://". Empty for an

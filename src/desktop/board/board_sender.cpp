@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 
@@ -28,6 +29,16 @@ QString Problem(const BoardAnswer& answer) {
     return QString("the board answered %1: %2").arg(answer.status).arg(answer.failure);
   }
   return QString("the board answered %1").arg(answer.status);
+}
+
+// The board will never take this replay: no replay, another player's, too large, not text.
+// Only in the board's own words: a proxy in front of it (or a page where no board is) may
+// answer 404, 408 or 413 of its own, and the game would be lost for nothing.
+bool Refused(const BoardAnswer& answer) {
+  static constexpr int kRefusals[] = {400, 409, 413, 415};
+  return answer.json && !answer.failure.isEmpty() &&
+         std::find(std::begin(kRefusals), std::end(kRefusals), answer.status) !=
+             std::end(kRefusals);
 }
 
 }  // namespace
@@ -84,6 +95,12 @@ void BoardSender::SendWaiting() {
     if (!pending_.contains(name)) round_.push_back(name);
   }
   if (round_.empty()) return;
+  // At the start the newest game waiting is the last one played, left by the run before.
+  if (last_name_.empty()) {
+    last_name_ = round_.back();
+    last_game_ = {SentGame::State::Waiting, {}, {}};
+    emit LastGameChanged();
+  }
   sending_ = true;
   WithPlayer([this] { SendNext(); });
 }
@@ -204,11 +221,10 @@ void BoardSender::Submitted(const std::string& name, const BoardAnswer& answer) 
     SendNext();
     return;
   }
-  const bool refused = answer.Final() && answer.status >= 400;
-  if (refused && answer.status != 401 && answer.status != 403) {
+  if (Refused(answer)) {
     SubmissionAnswer rejected;
     rejected.status = SubmissionAnswer::Status::Rejected;
-    rejected.reason = answer.failure.isEmpty() ? Problem(answer) : answer.failure;
+    rejected.reason = answer.failure;
     Judged(name, rejected);
     SendNext();
     return;
@@ -244,14 +260,22 @@ void BoardSender::PollPending() {
   if (http_.InFlight() > 0) return;
   for (const auto& [name, id] : pending_) {
     http_.Send(BoardHttp::Get(QString("/api/v1/submissions/%1").arg(id)),
-               [this, name = name](const BoardAnswer& answer) {
-                 const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
-                 if (answer.status == 200 && judged &&
-                     judged->status != SubmissionAnswer::Status::Pending &&
-                     pending_.contains(name)) {
-                   Judged(name, *judged);
-                 }
-               });
+               [this, name = name](const BoardAnswer& answer) { Polled(name, answer); });
+  }
+}
+
+// A board gone quiet goes on to no verdict: the game waits to be sent again, in the next
+// round, and the board answers it again with the verdict it has by then.
+void BoardSender::Polled(const std::string& name, const BoardAnswer& answer) {
+  if (!pending_.contains(name)) return;
+  if (answer.status == 0) {
+    pending_.erase(name);
+    Waits(name, Problem(answer));
+    return;
+  }
+  const auto judged = answer.json ? ReadSubmission(*answer.json) : std::nullopt;
+  if (answer.status == 200 && judged && judged->status != SubmissionAnswer::Status::Pending) {
+    Judged(name, *judged);
   }
 }
 

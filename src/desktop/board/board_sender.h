@@ -73,6 +73,7 @@ class BoardSender : public QObject {
   void Waits(const std::string& name, const QString& problem);
   void Judged(const std::string& name, const SubmissionAnswer& answer);
   void PollPending();
+  void Polled(const std::string& name, const BoardAnswer& answer);
   QByteArray Authorization() const;
 
   Outbox outbox_;

@@ -170,8 +170,8 @@ export class BoardClient {
   }
 
   // The board has the replay: its id, whose verdict submission() tells. A replay sent again
-  // is answered with the status it has by then but without the score, so that is always
-  // asked for.
+  // comes back with the verdict it has by then; it is asked for all the same, so that one
+  // reading of a verdict serves both.
   async submit(player, replayText) {
     try {
       const answer = await this.call("api/v1/submissions", [200, 201, 202], {

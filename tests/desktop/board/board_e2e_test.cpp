@@ -1,7 +1,7 @@
 // Against a real zumbra-board with SQLite: a game played in the window stands on the board
 // with the score the window showed, a daily swarm stands on the daily board, and games
 // played while the board was stopped arrive once each when it is back, leaving the outbox
-// empty.
+// empty; a game whose verdict the window never heard learns it at the next start and leaves.
 
 #include <QEventLoop>
 #include <QJsonArray>
@@ -114,6 +114,38 @@ class BoardEndToEndTest : public QObject {
     sender.SendWaiting();  // as the next start or the next game does
     QTRY_VERIFY_WITH_TIMEOUT(zumbra::app::Outbox().Waiting().empty(), 30000);
     QCOMPARE(board.Count("POST /api/v1/submissions 202"), 3);
+    QCOMPARE(GetJson(board.Address(), "/api/v1/boards/all-time")["total"].toInt(), 1);
+  }
+
+  // Exit waits for the 202 but never polls, so the verdict is still to come; the board
+  // answers the same replay sent again with the verdict it has by then.
+  void aVerdictNeverHeardArrivesAtTheNextStart() {
+    RealBoard board;
+    QVERIFY(board.Port() > 0);
+    const auto choice = OptedIn({board.Address(), "Unheard Player", true});
+    QTemporaryDir folder;  // the player's, kept from one start to the next
+    const zumbra::app::Outbox outbox((folder.path() + "/outbox").toStdString());
+    int shown = 0;
+    {
+      Windows windows(ZUMBRA_HELP_FILE, folder.path(), choice);
+      QVERIFY(windows.active);
+      shown = PlayScripted(windows, 200);
+    }  // Exit with the game running
+    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 1);
+    QCOMPARE(outbox.Waiting().size(), std::size_t{1});
+    QTRY_COMPARE_WITH_TIMEOUT(Rows(board.Address(), "all-time"),
+                              QStringList{QString("Unheard Player %1").arg(shown)}, 20000);
+
+    Windows windows(ZUMBRA_HELP_FILE, folder.path(), choice);
+    QVERIFY(windows.active);
+    windows.space_frm->Timer1().stop();
+    QTRY_VERIFY_WITH_TIMEOUT(outbox.Waiting().empty(), 15000);
+    const SentGame& told = windows.space_frm->Board().LastGame();
+    QCOMPARE(told.state, SentGame::State::Judged);
+    QCOMPARE(told.answer.score, shown);
+    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 2);
+    QCOMPARE(board.Count("GET /api/v1/submissions/1 200"), 0);
+    QCOMPARE(board.Count("POST /api/v1/players 201"), 1);
     QCOMPARE(GetJson(board.Address(), "/api/v1/boards/all-time")["total"].toInt(), 1);
   }
 

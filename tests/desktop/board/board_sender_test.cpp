@@ -132,6 +132,39 @@ class BoardSenderTest : public QObject {
     QCOMPARE(sending.sender.LastGame().answer.score, 50);
   }
 
+  // A board that takes the game and then goes quiet: the game goes again with the next one,
+  // and the board answers it with its verdict.
+  void aGameWhoseVerdictWentUnheardGoesAgainWithTheNext() {
+    FakeBoard board("deaf");
+    Sending sending(board.Address());
+    sending.sender.GameEnded(Game(65));
+    QVERIFY(sending.WaitFor(
+        [&] { return sending.sender.LastGame().state == SentGame::State::Sent; }));
+    QVERIFY(sending.WaitFor(
+        [&] { return sending.sender.LastGame().state == SentGame::State::Waiting; }));
+    QVERIFY2(sending.sender.LastGame().problem.startsWith("the board did not answer"),
+             qPrintable(sending.sender.LastGame().problem));
+    const std::vector<std::string> first = Outbox(sending.Path("outbox")).Waiting();
+    QCOMPARE(first.size(), std::size_t{1});
+
+    sending.sender.GameEnded(Game(75));
+    QVERIFY(sending.WaitFor([&] { return board.Count("POST /api/v1/submissions") == 3; }));
+    QVERIFY(sending.WaitFor([&] { return Outbox(sending.Path("outbox")).Waiting() != first; }));
+    QCOMPARE(sending.Waiting(), 1);  // the newest, whose verdict is not heard either
+  }
+
+  // The game whose verdict the run before never heard is the one the player asks about.
+  void aGameLeftByTheRunBeforeIsToldAsTheLastGame() {
+    FakeBoard board;
+    Sending sending(board.Address());
+    Outbox(sending.Path("outbox")).Add(Game(45));
+    Outbox(sending.Path("outbox")).Add(Game(55));
+    sending.sender.SendWaiting();
+    QVERIFY(sending.WaitFor([&] { return sending.Waiting() == 0; }));
+    QCOMPARE(sending.sender.LastGame().state, SentGame::State::Judged);
+    QCOMPARE(sending.sender.LastGame().answer.score, 55);
+  }
+
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting_data() {
     QTest::addColumn<QString>("mood");
     QTest::addColumn<bool>("known");
@@ -142,6 +175,13 @@ class BoardSenderTest : public QObject {
           << "error" << known << "the board answered 500: the board broke";
       QTest::addRow("429 to %s", who) << "busy" << known << "the board answered 429: too many";
       QTest::addRow("garbage to %s", who) << "garbage" << known << "the board did not answer";
+    }
+    // What stands in front of a board, or a page where none is, refuses in no words of the
+    // board's: that is no judgment of the game.
+    for (const char* status : {"400", "404", "405", "408", "413"}) {
+      QTest::addRow("%s of a proxy to the replay", status)
+          << QString("front-%1").arg(status) << true
+          << QString("the board answered %1").arg(status);
     }
   }
   void aBoardThatCannotTakeTheGameNowLeavesItWaiting() {

@@ -2,12 +2,15 @@
 """A stand-in for the score board in the window's tests: the board's calls, answered as a
 board in one chosen mood, and a log of every request line.
 
-    fake_board.py --log FILE [--port N] [--mood ok|slow|garbage|error|busy|refuse]
+    fake_board.py --log FILE [--port N] [--mood ok|slow|garbage|error|busy|refuse|front-NNN|deaf]
 
 Prints the port it listens on, then serves until killed. In the mood "ok" a submission is
 pending when it arrives and accepted when first asked about, with the score of its end line;
 "slow" answers everything after 10 s, "garbage" with bytes that are no HTTP, "error" with 500,
-"busy" with 429, "refuse" every submission with 400 and a reason."""
+"busy" with 429, "refuse" every submission with 400 and a reason, "front-NNN" every
+submission with status NNN and a page of its own, as a proxy in front of a board would, and
+"deaf" leaves every question about a submission's verdict unanswered. A replay sent again is
+answered with its verdict, as the board does."""
 
 import argparse
 import hashlib
@@ -45,6 +48,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
         data = json.dumps(body).encode()
         self.send_response(status)
         self.send_header("Content-Type", "application/json")
+        self.send_header("Content-Length", str(len(data)))
+        self.end_headers()
+        self.wfile.write(data)
+
+    def verdict(self, number):
+        return {"id": number, "status": "accepted", "score": self.server.board.submissions[number - 1][2],
+                "ticks": 100, "ranks": {"all-time": 1, "week": 1}}
+
+    def front(self, status):
+        data = b"<html><body><h1>Not here</h1></body></html>"
+        self.send_response(status)
+        self.send_header("Content-Type", "text/html")
         self.send_header("Content-Length", str(len(data)))
         self.end_headers()
         self.wfile.write(data)
@@ -88,16 +103,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 board.players[new_id] = [token, json.loads(body)["name"]]
                 return self.answer(201, {"id": new_id, "token": token})
             if self.path == "/api/v1/submissions":
+                if self.server.mood.startswith("front-"):
+                    return self.front(int(self.server.mood[6:]))
                 player = self.player()
                 if player is None:
                     return self.answer(401, {"error": "who are you?"})
                 if self.server.mood == "refuse":
                     return self.answer(400, {"error": "<b>not</b> a replay"})
                 digest = hashlib.sha256(body).hexdigest()
-                if digest not in board.by_text:
-                    score = int(body.decode().rstrip("\n").split("\n")[-1].split()[2])
-                    board.submissions.append([player, body, score, False])
-                    board.by_text[digest] = len(board.submissions)
+                if digest in board.by_text:  # sent again: the verdict it has
+                    return self.answer(202, self.verdict(board.by_text[digest]))
+                score = int(body.decode().rstrip("\n").split("\n")[-1].split()[2])
+                board.submissions.append([player, body, score, False])
+                board.by_text[digest] = len(board.submissions)
                 return self.answer(202, {"id": board.by_text[digest], "status": "pending"})
         self.answer(404, {"error": "no such call"})
 
@@ -128,13 +146,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with board.lock:
             match = re.fullmatch(r"/api/v1/submissions/(\d+)", self.path)
             if match and 0 < int(match[1]) <= len(board.submissions):
+                if self.server.mood == "deaf":
+                    self.close_connection = True
+                    return None
                 sub = board.submissions[int(match[1]) - 1]
                 if not sub[3]:
                     sub[3] = True
                     return self.answer(200, {"id": int(match[1]), "status": "pending"})
-                return self.answer(200, {"id": int(match[1]), "status": "accepted",
-                                         "score": sub[2], "ticks": 100,
-                                         "ranks": {"all-time": 1, "week": 1}})
+                return self.answer(200, self.verdict(int(match[1])))
             match = re.fullmatch(r"/api/v1/replays/(\d+)\.zrp", self.path)
             if match and 0 < int(match[1]) <= len(board.submissions):
                 data = board.submissions[int(match[1]) - 1][1]

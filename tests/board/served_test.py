@@ -1,9 +1,10 @@
 """Besides its API the board serves the game page from --site and the board page built into
 it, each file with its own type and the board page under a policy that runs no inline script;
 it reports its health and metrics, and logs each request in one line without the client's
-address or the query."""
+address or the query, one it cannot read as unreadable."""
 import os
 import re
+import socket
 import sys
 import unittest
 
@@ -82,6 +83,15 @@ class ServedFilesTest(unittest.TestCase):
                        and self.board.log_text(), 10, "the log of every request")
         # Past the first line, which says where the board listens.
         self.assertNotIn("127.0.0.1", log.split("\n", 1)[1])
+
+    def test_a_request_it_cannot_read_is_logged_as_such(self):
+        # The first bytes of a TLS greeting, as a client told https:// sends to a plain board.
+        with socket.create_connection(("127.0.0.1", self.board.port), timeout=10) as tls:
+            tls.sendall(bytes([0x16, 0x03, 0x01, 0x00, 0xc8, 0x01]) + bytes(60) + b"\r\n\r\n")
+            tls.recv(4096)
+        log = wait_for(lambda: "\n(unreadable request) 400\n" in self.board.log_text()
+                       and self.board.log_text(), 10, "the unreadable request's line")
+        self.assertNotRegex(log, r"\n +400 ")
 
 
 if __name__ == "__main__":

@@ -83,8 +83,15 @@ void Explain(const httplib::Request&, httplib::Response& res) {
 
 void Log(Metrics& metrics, const httplib::Request& req, const httplib::Response& res) {
   metrics.CountRequest(res.status);
+  // A request httplib could not read (TLS spoken to plain HTTP, say) never reached Admit: it
+  // has no method, path or start of its own.
+  if (request_started == std::chrono::steady_clock::time_point{}) {
+    std::fprintf(stderr, "(unreadable request) %d\n", res.status);
+    return;
+  }
   const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - request_started);
+  request_started = {};
   // The path without its query; the address is never written.
   std::fprintf(stderr, "%s %s %d %lld ms\n", req.method.c_str(), req.path.c_str(), res.status,
                static_cast<long long>(took.count()));

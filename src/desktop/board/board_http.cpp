@@ -23,6 +23,10 @@ BoardAnswer AnswerOf(QNetworkReply& reply, bool too_large) {
   if (document.isObject()) answer.json = document.object();
   if (answer.status == 0) {
     answer.failure = reply.errorString();
+    // A bare address is tried over TLS, which a board serving plain HTTP cannot speak.
+    if (reply.error() == QNetworkReply::SslHandshakeFailedError) {
+      answer.failure += "; a board that serves plain HTTP needs http:// before its address";
+    }
   } else if (answer.json && answer.json->value("error").isString()) {
     answer.failure = answer.json->value("error").toString().left(kMaxBoardTextLength);
   }

@@ -111,6 +111,17 @@ class BoardSenderTest : public QObject {
     QCOMPARE(board.Count("POST /api/v1/submissions"), 2);
   }
 
+  void aPlainBoardAskedOverTlsIsToldToBeWrittenWithHttp() {
+    FakeBoard board;
+    Sending sending("https://127.0.0.1:" + std::to_string(board.Port()));
+    sending.sender.GameEnded(Game(30));
+    QVERIFY(sending.WaitFor([&] { return !sending.sender.Busy(); }));
+    QCOMPARE(sending.Waiting(), 1);
+    const QString problem = sending.sender.LastGame().problem;
+    QVERIFY2(problem.endsWith("a board that serves plain HTTP needs http:// before its address"),
+             qPrintable(problem));
+  }
+
   void gamesPlayedWhileTheBoardIsDownArriveOnceEachWhenItIsBack() {
     int port = 0;
     {

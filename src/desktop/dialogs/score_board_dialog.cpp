@@ -26,7 +26,9 @@ QString Ranks(const SubmissionAnswer& answer) {
   if (answer.rank_all_time > 0) ranks << QString("all time #%1").arg(answer.rank_all_time);
   if (answer.rank_week > 0) ranks << QString("this week #%1").arg(answer.rank_week);
   if (answer.rank_daily > 0) ranks << QString("daily swarm #%1").arg(answer.rank_daily);
-  return ranks.isEmpty() ? QString() : " (" + ranks.join(", ") + ")";
+  // A game the player's own better one beats stands on no board: say where the better one is.
+  if (ranks.isEmpty()) return " (your better game stays on the boards)";
+  return " (" + ranks.join(", ") + ")";
 }
 
 QTableWidgetItem* Cell(const QString& text, std::int64_t replay) {
@@ -64,7 +66,8 @@ QString LastGameText(const SentGame& game) {
         return QString("Last game: accepted with %1 points").arg(game.answer.score) +
                Ranks(game.answer) + ".";
       }
-      return "Last game: rejected: " + game.answer.reason;
+      return "Last game: rejected: " + game.answer.reason +
+             (game.answer.reason.endsWith('.') ? "" : ".");
   }
   return {};
 }

@@ -28,7 +28,9 @@ function readKept() {
 function acceptedText(result) {
   const ranks = RANK_NAMES.filter(([board]) => result.ranks[board] !== undefined)
     .map(([board, words]) => `#${result.ranks[board]} ${words}`);
-  return `Accepted: ${result.score}${ranks.length > 0 ? `, ${ranks.join(", ")}` : ""}.`;
+  // A game the player's own better one beats stands on no board.
+  const where = ranks.length > 0 ? ranks.join(", ") : "your better game stays on the boards";
+  return `Accepted: ${result.score}, ${where}.`;
 }
 
 export class BoardControls {

@@ -1,6 +1,6 @@
 """A game the page could not send waits in its outbox until the board has judged or refused it,
-in the order the games ended and once each from one tab, a damaged outbox or a full storage never breaks
-the page, and nothing is kept for a player who has not opted in."""
+in the order the games ended and once each from one tab, a damaged outbox or a full storage
+never breaks the page, and nothing is kept for a player who has not opted in."""
 import json
 import os
 import sys

@@ -52,9 +52,9 @@ def client_address(n):
     return f"127.0.{1 + n // 250}.{1 + n % 250}"
 
 
-def call(port, method, path, body=None, token=None, timeout=10, source=None):
-    """One request on a connection of its own, from loopback address `source` (127.0.0.1 when
-    None); raises OSError when the server is gone."""
+def encoded(body, token=None):
+    """The bytes and headers of a call: a replay as plain text, anything else as JSON, and the
+    player's "ID:TOKEN" as the bearer."""
     headers = {}
     if isinstance(body, str):
         body, headers["Content-Type"] = body.encode(), "text/plain"
@@ -62,6 +62,13 @@ def call(port, method, path, body=None, token=None, timeout=10, source=None):
         body, headers["Content-Type"] = json.dumps(body).encode(), "application/json"
     if token is not None:
         headers["Authorization"] = f"Bearer {token}"
+    return body, headers
+
+
+def call(port, method, path, body=None, token=None, timeout=10, source=None):
+    """One request on a connection of its own, from loopback address `source` (127.0.0.1 when
+    None); raises OSError when the server is gone."""
+    body, headers = encoded(body, token)
     connection = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout,
                                             source_address=(source, 0) if source else None)
     try:

@@ -8,7 +8,7 @@ import shutil
 import subprocess
 import tempfile
 
-from board_process import wait_for
+from board_process import encoded, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
@@ -93,13 +93,7 @@ class BoardServer:
 
     def call(self, method, path, body=None, player=None, expect=200):
         """A JSON call; `player` is (id, token); fails unless answered with `expect`."""
-        headers = {}
-        if isinstance(body, str):
-            body, headers["Content-Type"] = body.encode(), "text/plain"
-        elif body is not None:
-            body, headers["Content-Type"] = json.dumps(body).encode(), "application/json"
-        if player is not None:
-            headers["Authorization"] = f"Bearer {player[0]}:{player[1]}"
+        body, headers = encoded(body, None if player is None else f"{player[0]}:{player[1]}")
         answer = self.request(method, path, body, headers)
         if answer.status != expect:
             raise AssertionError(f"{method} {path}: {answer.status} {answer.body!r}, "

@@ -55,14 +55,6 @@ class JointWindowGame : public QObject {
 };
 
 int main(int argc, char** argv) {
-  PrivateDesktop desktop;
-  if (!desktop.Ready()) {
-    std::puts("SKIP   : the joint test needs Xvfb and openbox");
-    return 0;
-  }
-  zumbra::app::ZumbraApplication application(argc, argv);
-  zumbra::app::InstallExceptionHandler();
-  JointWindowGame test;
-  return QTest::qExec(&test, argc, argv);
+  return RunOnPrivateDesktop<JointWindowGame>(argc, argv, "the joint test");
 }
 #include "joint_window_game.moc"

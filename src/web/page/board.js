@@ -2,6 +2,8 @@
 // size and a time limit and checked for the shape it must have, so a board that is slow,
 // wrong or answers garbage gives a plain error and never more. Nothing here runs inside a
 // tick; the caller awaits these calls beside the game.
+import { bodyAtMost } from "./bounded_body.js";
+
 export const ANSWER_LIMIT = 64 * 1024;
 export const ANSWER_TIMEOUT_MS = 15000;
 
@@ -53,20 +55,9 @@ export function utcDate(now = new Date()) {
 }
 
 async function textAtMost(response, limit) {
-  const reader = response.body.getReader();
-  const decoder = new TextDecoder();
-  let text = "";
-  let length = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) return text + decoder.decode();
-    length += value.length;
-    if (length > limit) {
-      reader.cancel().catch(() => {});
-      throw new BoardError("the board's answer was too long");
-    }
-    text += decoder.decode(value, { stream: true });
-  }
+  const bytes = await bodyAtMost(response, limit);
+  if (bytes === null) throw new BoardError("the board's answer was too long");
+  return new TextDecoder().decode(bytes);
 }
 
 // The daily start, or why the answer is not one.

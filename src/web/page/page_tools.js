@@ -2,6 +2,7 @@
 // file or imported from one, the last game's replay downloaded, and a replay opened, dropped
 // on the page or named by ?replay=URL watched. A file is checked against the core's limits
 // before any of it is copied in, and a refusal names the file and says nothing changed.
+import { bodyAtMost } from "./bounded_body.js";
 import { showError, showMessage } from "./dialogs.js";
 
 const $ = (id) => document.getElementById(id);
@@ -9,31 +10,6 @@ const $ = (id) => document.getElementById(id);
 const notWatched = (name, why) => showError(`${name} was not watched: ${why} Nothing was changed.`);
 const notImported = (name, why) => showError(`${name} was not imported: ${why} The table is kept.`);
 const tooBig = (what, limit) => `the file is larger than ${what} may be (${limit} bytes).`;
-
-// A response's body, or null as soon as it is longer than `limit`: a server's word on the
-// length is not trusted, and nothing past the limit is kept.
-async function bodyAtMost(response, limit) {
-  const reader = response.body.getReader();
-  const chunks = [];
-  let length = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    length += value.length;
-    if (length > limit) {
-      reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
-  const bytes = new Uint8Array(length);
-  let at = 0;
-  for (const chunk of chunks) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  return bytes;
-}
 
 export function download(name, bytes, type = "application/octet-stream") {
   const url = URL.createObjectURL(new Blob([bytes], { type }));

@@ -154,14 +154,6 @@ class BoardEndToEndTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  PrivateDesktop desktop;
-  if (!desktop.Ready()) {
-    std::puts("SKIP   : BoardEndToEndTest needs Xvfb and openbox");
-    return 0;
-  }
-  zumbra::app::ZumbraApplication application(argc, argv);
-  zumbra::app::InstallExceptionHandler();
-  BoardEndToEndTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunOnPrivateDesktop<BoardEndToEndTest>(argc, argv, "BoardEndToEndTest");
 }
 #include "board_e2e_test.moc"

@@ -9,9 +9,13 @@
 #include <QSettings>
 #include <QTest>
 
+#include <cstdio>
 #include <functional>
 
+#include "desktop/dialogs/error_dialog.h"
 #include "desktop/files/player_settings.h"
+#include "desktop/window/application.h"
+#include "private_desktop.h"
 #include "window_fixture.h"
 
 namespace zumbra::app::testing {
@@ -55,6 +59,21 @@ inline int PlayTicks(Windows& windows, int ticks) {
 inline int PlayScripted(Windows& windows, int ticks) {
   QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
   return PlayTicks(windows, ticks);
+}
+
+// A board test's main: the window on a desktop of its own, with the program's application
+// object and error handler; skipped, saying what `test_name` needs, without Xvfb or openbox.
+template <class Test>
+int RunOnPrivateDesktop(int argc, char** argv, const char* test_name) {
+  PrivateDesktop desktop;
+  if (!desktop.Ready()) {
+    std::printf("SKIP   : %s needs Xvfb and openbox\n", test_name);
+    return 0;
+  }
+  zumbra::app::ZumbraApplication application(argc, argv);
+  zumbra::app::InstallExceptionHandler();
+  Test test;
+  return QTest::qExec(&test, argc, argv);
 }
 
 }  // namespace zumbra::app::testing

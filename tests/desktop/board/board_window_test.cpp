@@ -347,14 +347,6 @@ class BoardWindowTest : public QObject {
 };
 
 int main(int argc, char** argv) {
-  PrivateDesktop desktop;
-  if (!desktop.Ready()) {
-    std::puts("SKIP   : BoardWindowTest needs Xvfb and openbox");
-    return 0;
-  }
-  zumbra::app::ZumbraApplication application(argc, argv);
-  zumbra::app::InstallExceptionHandler();
-  BoardWindowTest test;
-  return QTest::qExec(&test, argc, argv);
+  return RunOnPrivateDesktop<BoardWindowTest>(argc, argv, "BoardWindowTest");
 }
 #include "board_window_test.moc"

@@ -113,7 +113,7 @@ class BoardEndToEndTest : public QObject {
     QVERIFY(board.Start(port));
     sender.SendWaiting();  // as the next start or the next game does
     QTRY_VERIFY_WITH_TIMEOUT(zumbra::app::Outbox().Waiting().empty(), 30000);
-    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 3);
+    QTRY_COMPARE(board.Count("POST /api/v1/submissions 202"), 3);
     QCOMPARE(GetJson(board.Address(), "/api/v1/boards/all-time")["total"].toInt(), 1);
   }
 
@@ -131,7 +131,7 @@ class BoardEndToEndTest : public QObject {
       QVERIFY(windows.active);
       shown = PlayScripted(windows, 200);
     }  // Exit with the game running
-    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 1);
+    QTRY_COMPARE(board.Count("POST /api/v1/submissions 202"), 1);
     QCOMPARE(outbox.Waiting().size(), std::size_t{1});
     QTRY_COMPARE_WITH_TIMEOUT(Rows(board.Address(), "all-time"),
                               QStringList{QString("Unheard Player %1").arg(shown)}, 20000);
@@ -143,7 +143,7 @@ class BoardEndToEndTest : public QObject {
     const SentGame& told = windows.space_frm->Board().LastGame();
     QCOMPARE(told.state, SentGame::State::Judged);
     QCOMPARE(told.answer.score, shown);
-    QCOMPARE(board.Count("POST /api/v1/submissions 202"), 2);
+    QTRY_COMPARE(board.Count("POST /api/v1/submissions 202"), 2);
     QCOMPARE(board.Count("GET /api/v1/submissions/1 200"), 0);
     QCOMPARE(board.Count("POST /api/v1/players 201"), 1);
     QCOMPARE(GetJson(board.Address(), "/api/v1/boards/all-time")["total"].toInt(), 1);

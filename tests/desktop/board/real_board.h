@@ -45,7 +45,8 @@ class RealBoard {
   int Port() const { return port_; }
   std::string Address() const { return "http://127.0.0.1:" + std::to_string(port_); }
   // How many requests of `line` ("POST /api/v1/submissions 202") the board has logged since
-  // its last start.
+  // its last start. The board logs a request after answering it, and its lines reach us
+  // through the event loop, so a count just after an answer wants QTRY_COMPARE.
   int Count(const QString& line) {
     Read();
     return static_cast<int>(log_.count(line + " "));

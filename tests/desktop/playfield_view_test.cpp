@@ -33,13 +33,16 @@ class PaintRecorder : public QObject {
   }
 };
 
-// Shows the view and lets its first paint pass before the recorder listens.
+// Shows the view and lets its first, whole paint pass before the recorder listens: on a busy
+// machine that paint may come well after the view is exposed.
 bool ShowSettled(PlayfieldView& view, PaintRecorder& recorder) {
   view.resize(kWidth, kHeight);
+  view.installEventFilter(&recorder);
   view.show();
   if (!QTest::qWaitForWindowExposed(&view)) return false;
-  QTest::qWait(50);
-  view.installEventFilter(&recorder);
+  const auto whole = [&] { return (QRegion(view.rect()) - recorder.painted).isEmpty(); };
+  if (!QTest::qWaitFor(whole, 10000)) return false;
+  recorder.painted = QRegion();
   return true;
 }
 
@@ -148,7 +151,12 @@ void PlayfieldViewTest::aPresenterTakesTheChangesItCanDraw() {
 
   // One change in the top right corner, where the word is written, and one in the middle.
   const std::vector<PlayfieldRect> changed = {{500, 0, 69, 40}, {250, 150, 40, 40}};
+  QRegion changed_area;
+  for (const PlayfieldRect& r : changed) changed_area += QRect(r.left, r.top, r.width, r.height);
   view.MarkChanged(changed);
+  // What is painted comes through the event loop: wait until every change is drawn one way
+  // or the other, then a moment more for a paint that should not come.
+  QTRY_VERIFY_WITH_TIMEOUT((changed_area - presented - recorder.painted).isEmpty(), 10000);
   QTest::qWait(50);
 
   QCOMPARE(!presented.isEmpty(), presents);

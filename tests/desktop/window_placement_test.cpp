@@ -3,9 +3,11 @@
 // the first time: moved away, it opens again where it was left.
 
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <cstdio>
+#include <functional>
 
 #include "desktop/dialogs/about_box.h"
 #include "private_desktop.h"
@@ -30,6 +32,17 @@ bool Centred(const QRect& frame, int pixels_off = 0) {
   const QPoint off = OffCentre(frame);
   const int most = 1 + 2 * pixels_off;
   return qAbs(off.x()) <= most && qAbs(off.y()) <= most;
+}
+
+// openbox may frame a box a moment before it places it: the frame once `placed` holds, or the
+// last one seen when it never does.
+QRect PlacedFrame(QWidget* window, const std::function<bool(const QRect&)>& placed) {
+  QRect frame;
+  const auto seen = [&] {
+    frame = NativeFrame(window);
+    return placed(frame);
+  };
+  return QTest::qWaitFor(seen, 10000) ? frame : NativeFrame(window);
 }
 
 }  // namespace
@@ -64,8 +77,7 @@ void WindowPlacementTest::aboutBoxIsCentredOnTheScreen() {
   QRect frame;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (QTest::qWaitFor([&] { return modal->frameGeometry() != modal->geometry(); })) {
-      QTest::qWait(100);
-      frame = NativeFrame(modal);
+      frame = PlacedFrame(modal, [](const QRect& placed) { return Centred(placed, 1); });
     }
     windows.about_box()->accept();
     return false;
@@ -86,15 +98,16 @@ void WindowPlacementTest::aboutBoxOpensAgainWhereItWasLeft() {
   QRect opened_at;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (QTest::qWaitFor([&] { return modal->frameGeometry() != modal->geometry(); })) {
-      QTest::qWait(100);
       if (left_at.isEmpty()) {
-        const QRect centred = NativeFrame(modal);
+        // Moved only once openbox has placed it, so its placing cannot pass for the move.
+        const QRect centred =
+            PlacedFrame(modal, [](const QRect& placed) { return Centred(placed, 1); });
         modal->move(modal->pos() + QPoint(60, 40));
-        if (QTest::qWaitFor([&] { return NativeFrame(modal) != centred; })) {
+        if (QTest::qWaitFor([&] { return NativeFrame(modal) != centred; }, 10000)) {
           left_at = NativeFrame(modal);
         }
       } else {
-        opened_at = NativeFrame(modal);
+        opened_at = PlacedFrame(modal, [&](const QRect& placed) { return placed == left_at; });
       }
     }
     windows.about_box()->accept();
@@ -102,8 +115,9 @@ void WindowPlacementTest::aboutBoxOpensAgainWhereItWasLeft() {
   });
   windows.space_frm->AboutClick();
   QVERIFY(!left_at.isEmpty());
-  // The watch sees the box closed before it opens again.
-  QTest::qWait(50);
+  // The watch sees the box closed before it opens again: one more of its looks at least.
+  QSignalSpy looked(watch.get(), &QTimer::timeout);
+  QVERIFY(looked.wait(10000));
   windows.space_frm->AboutClick();
   QVERIFY(!opened_at.isEmpty());
   QCOMPARE(opened_at, left_at);

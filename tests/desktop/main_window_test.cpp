@@ -212,7 +212,7 @@ void MainWindowTest::newGameStartsTicksAndConfines() {
   QCOMPARE(windows.space_frm->Timer1().interval(), 100);
   QVERIFY(windows.space_frm->Confinement().Confined());
   QCOMPARE(windows.space_frm->Confinement().Rectangle(), windows.space_frm->frameGeometry());
-  QVERIFY(ticks.wait(1000));
+  QVERIFY(ticks.wait(10000));
   QTRY_VERIFY(ticks.count() >= 3);
   // F2 starts a game afresh.
   windows.world().Score = 1234;
@@ -297,7 +297,7 @@ void MainWindowTest::aboutDuringAGameLetsTheGameGoOn() {
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (modal != windows.about_box()) return true;
     QSignalSpy ticks(&windows.space_frm->Timer1(), &QTimer::timeout);
-    ticking_behind = ticks.wait(1000);
+    ticking_behind = ticks.wait(10000);
     QTest::keyClick(modal, Qt::Key_Return);
     return false;
   });

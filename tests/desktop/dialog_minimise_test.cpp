@@ -77,12 +77,13 @@ void DialogMinimiseTest::minimisedAboutBoxComesBackWithTheWindow() {
   bool back = false;
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (!QTest::qWaitForWindowExposed(modal)) return false;
-    QTest::qWait(100);
+    // openbox ignores a minimise asked for before it has taken the box on.
+    if (!QTest::qWaitFor([&] { return WmState(modal) == kNormalState; }, 10000)) return false;
     MinimiseByWindowManager(modal);
     back = QTest::qWaitFor([&] {
       return WmState(modal) == kNormalState && WmState(windows.space_frm.get()) == kNormalState &&
              modal->isVisible() && !modal->isMinimized() && !windows.space_frm->isMinimized();
-    }, 3000);
+    }, 10000);
     windows.about_box()->accept();
     return false;
   });
@@ -98,11 +99,12 @@ void DialogMinimiseTest::minimisedMessageBoxComesBackWithTheWindow() {
                   windows.space_frm.get());
   const auto watch = WhenModalOpens([&](QWidget* modal) {
     if (!QTest::qWaitForWindowExposed(modal)) return false;
-    QTest::qWait(100);
+    // openbox ignores a minimise asked for before it has taken the box on.
+    if (!QTest::qWaitFor([&] { return WmState(modal) == kNormalState; }, 10000)) return false;
     MinimiseByWindowManager(modal);
     back = QTest::qWaitFor([&] {
       return WmState(modal) == kNormalState && WmState(windows.space_frm.get()) == kNormalState;
-    }, 3000);
+    }, 10000);
     box.button(QMessageBox::Ok)->click();
     return false;
   });

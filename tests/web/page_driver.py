@@ -79,12 +79,12 @@ def close_game_over(driver):
     """Closes the box a game's end shows, then the name entry when the score earned a place."""
     wait_for(lambda: driver.execute_script("return document.getElementById('MessageBox').open"))
     driver.find_element(By.CSS_SELECTOR, "#MessageBox .ok").click()
-    try:
-        wait_for(lambda: driver.execute_script("return document.getElementById('HighScores').open"),
-                 timeout=1)
-    except AssertionError:
-        return  # the score earned no place
-    driver.find_element(By.ID, "btnCancel").click()
+    # The page goes on through the game's end in turn: the name entry opens, or the score
+    # earned no place and the turn ends. Either may come late on a busy machine.
+    step = wait_for(lambda: driver.execute_script(
+        "return document.getElementById('HighScores').open ? 'entry' : !zumbra.busy && 'done'"))
+    if step == "entry":
+        driver.find_element(By.ID, "btnCancel").click()
 
 
 class PageCase(unittest.TestCase):

@@ -198,7 +198,7 @@ class PhoneTest(DeviceCase):
         self.assertAlmostEqual(moved, -60 / scale, delta=2)
         self.assertEqual(self.js("return zumbra.core.shotsInFlight()"), 0)  # a drag never sprays
         self.tap("imgSpace")
-        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0, timeout=3)
+        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0)
         # The page neither scrolls nor zooms under a finger on the playfield.
         self.drag(self.centre("imgSpace"), 0, -150)
         self.pinch(self.centre("imgSpace"), 100)

@@ -105,7 +105,7 @@ class PageTest(PageCase):
             start = target
         self.assertEqual(self.js("return zumbra.core.shotsInFlight()"), 0)
         ActionChains(self.driver).click().perform()
-        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0, timeout=3)
+        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0)
 
     def test_losing_the_hold_pauses_the_game(self):
         # Escape is the browser's own key and never reaches a page, so the test lets go of the
@@ -152,10 +152,10 @@ class PageTest(PageCase):
         self.assertEqual(self.js("return document.activeElement.id"), "btnNew")
         wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") == 0)
         ActionChains(self.driver).send_keys(Keys.SPACE).perform()
-        wait_for(lambda: self.js("return zumbra.core.shotsInFlight()") > 0, timeout=3)
-        # New Game was not pressed when Space came up: it would have cleared the shot.
-        self.assertTrue(self.js("return zumbra.core.gameRunning()"))
-        self.assertGreater(self.js("return zumbra.core.shotsInFlight()"), 0)
+        # New Game was not pressed when Space came up: it would have cleared the shot. Both are
+        # read at once, as the shot may meet a bee or end its flight between two looks.
+        wait_for(lambda: self.js(
+            "return zumbra.core.shotsInFlight() > 0 && zumbra.core.gameRunning()"))
 
     def test_held_arrow_repeats_grow_the_step_and_only_the_last_acts(self):
         self.open()

@@ -6,11 +6,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 
 from board_process import encoded, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "../support"))
+from utc_midnight import clear_of_midnight  # noqa: E402
 BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(HERE, "../../build/bin/zumbra-board"))
 SIM = os.environ.get("ZUMBRA_SIM", os.path.join(HERE, "../../build/bin/zumbra-sim"))
 
@@ -37,7 +40,8 @@ class BoardServer:
 
     def __init__(self, workers=2, extra=(), site=None):
         """Serves `site` when given, else the small SITE; `workers` None leaves the board its
-        default of one judge for each core."""
+        default of one judge for each core. A suite's board never meets a midnight UTC."""
+        clear_of_midnight()
         self.folder = tempfile.mkdtemp(prefix="zumbra-board-http-")
         self.database = "sqlite:" + os.path.join(self.folder, "board.db")
         if site is None:

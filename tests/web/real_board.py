@@ -6,10 +6,14 @@ import os
 import re
 import shutil
 import subprocess
+import sys
 import tempfile
 import time
 import urllib.error
 import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../support"))
+from utc_midnight import clear_of_midnight  # noqa: E402
 
 
 def get_json(url):
@@ -42,7 +46,10 @@ def healthy(url):
 def running_board(program, site, port=0, folder=None):
     """Yields the board's base URL ("http://127.0.0.1:PORT/") once /healthz answers ok. Given
     a port and a folder of an earlier run, it is that board again, at the same origin; a folder
-    given is the caller's to remove."""
+    given is the caller's to remove. A board started afresh never meets a midnight UTC in
+    the suite that starts it."""
+    if port == 0:
+        clear_of_midnight()
     owned = folder is None
     folder = tempfile.mkdtemp(prefix="zumbra-board-") if owned else folder
     log = open(os.path.join(folder, "board.log"), "wb")

@@ -69,6 +69,7 @@ class BoardEndToEndTest : public QObject {
   }
 
   void aWindowGameAndADailySwarmStandOnTheBoard() {
+    ClearOfMidnight();
     RealBoard board;
     QVERIFY(board.Port() > 0);
     Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Window Player", true}));

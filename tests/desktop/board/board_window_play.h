@@ -3,6 +3,7 @@
 // scripted game of moves and shots that the test ticks itself.
 
 #include <QApplication>
+#include <QDateTime>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -37,6 +38,14 @@ inline void SendMouse(QWidget* playfield, QEvent::Type type, int x) {
                     type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
                     Qt::NoModifier);
   QApplication::sendEvent(playfield, &event);
+}
+
+// A board's daily swarm changes at midnight UTC: a test that plays today's swarm first waits
+// out a day's last two minutes, so that it never meets one.
+inline void ClearOfMidnight() {
+  constexpr qint64 kDay = 24 * 60 * 60, kSpan = 120;
+  const qint64 left = kDay - QDateTime::currentSecsSinceEpoch() % kDay;
+  if (left < kSpan) QTest::qSleep(static_cast<int>((left + 1) * 1000));
 }
 
 // Moves and shots in the game running, ticked by the test; returns the score the window

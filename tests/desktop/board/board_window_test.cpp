@@ -203,6 +203,7 @@ class BoardWindowTest : public QObject {
   }
 
   void theDailySwarmStartsFromTheBoardsDayAndThenPlaysOffline() {
+    ClearOfMidnight();  // the stand-in's day is the one it started in
     auto board = std::make_unique<FakeBoard>();
     const std::string address = board->Address();
     Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({address, "Player One", true}));

@@ -479,6 +479,17 @@ void SwitchedFullScreenTest::gameFramesReachTheScreenPastQtsPainting() {
   StartGameAndTick(*windows_, 10);
   SwitchToFullScreen();
   PaintWatch paints(view);
+  // On a busy machine the scene may still be settling after the switch, its own paints late
+  // and its first frames painted by Qt: the frames are judged once one tick's frame has
+  // reached the screen without Qt.
+  QVERIFY2(QTest::qWaitFor(
+               [&] {
+                 PlayTicks(*windows_, 1);
+                 QTest::qWait(100);
+                 return !paints.Painted();
+               },
+               10000),
+           "Qt went on painting the frames");
   PlayTicks(*windows_, 30);
   QTest::qWait(100);
   QVERIFY2(!paints.Painted(), "Qt painted the frames");

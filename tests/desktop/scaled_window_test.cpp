@@ -292,7 +292,8 @@ void FullScreenTest::contentIsDrawnAtTwiceItsSizeInTheMiddle() {
   const QPoint content((1920 - 2 * kClientWidth) / 2, (1080 - 2 * kClientHeight) / 2);
   // The playfield lies at (16, 8) of the content.
   QTRY_COMPARE(NativePlayfieldOrigin(windows), content + QPoint(32, 16));
-  QTest::qWait(100);
+  // The screen is read once the window has been drawn there, which a busy machine delays.
+  QTRY_COMPARE(FieldMismatch(windows), QString());
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
   QCOMPARE(screen.size(), QSize(1920, 1080));
   QCOMPARE(screen.pixel(content.x() - 1, 540), qRgb(0, 0, 0));
@@ -393,6 +394,8 @@ void SwitchedFullScreenTest::SwitchToFullScreen() {
 
 void SwitchedFullScreenTest::contentIsDrawnAtTheLargestFactorInTheMiddle() {
   SwitchToFullScreen();
+  // The screen is read once the scene has been drawn there, which a busy machine delays.
+  QTRY_COMPARE(FieldMismatch(*windows_, kSwitchedPlayfield, kSwitchedFactor), QString());
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(
       QImage::Format_RGB32);
   QCOMPARE(screen.pixel(kSwitchedContent.x() - 1, 450), qRgb(0, 0, 0));
@@ -515,7 +518,8 @@ void FractionalScaleTest::everyPlayfieldPixelIsAWholeBlock() {
   Windows windows;
   QVERIFY(Shown(windows));
   QCOMPARE(Factor(windows.space_frm.get()), 2);
-  QTest::qWait(100);
+  // The screen is read once the window has been drawn there, which a busy machine delays.
+  QTRY_COMPARE(FieldMismatch(windows), QString());
   const QPoint origin = NativePlayfieldOrigin(windows);
   const QImage field = QGuiApplication::primaryScreen()
                            ->grabWindow(0)

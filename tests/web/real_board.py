@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -40,6 +41,27 @@ def healthy(url):
             return answer.read().strip() == b"ok"
     except (urllib.error.URLError, ConnectionError):
         return False
+
+
+def hold_port(url, timeout=30):
+    """A socket on the port of `url`, bound and never listening: while the board there is
+    down no other program takes its port, and a connection is refused as before. Closed
+    just before the board starts there again. A connection of the stopped board's may keep
+    the port a moment longer."""
+    end = time.monotonic() + timeout
+    while True:
+        hold = socket.socket()
+        # Bound as the board binds, so its connections still closing there leave the port free.
+        hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        hold.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEPORT, 1)
+        try:
+            hold.bind(("127.0.0.1", int(url.rstrip("/").rsplit(":", 1)[1])))
+            return hold
+        except OSError:
+            hold.close()
+            if time.monotonic() > end:
+                raise
+        time.sleep(0.05)
 
 
 @contextlib.contextmanager

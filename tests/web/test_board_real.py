@@ -15,7 +15,7 @@ from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(__file__))
 from page_driver import chromium, close_game_over, quit_chromium, wait_for  # noqa: E402
-from real_board import get_json, running_board, submissions  # noqa: E402
+from real_board import get_json, hold_port, running_board, submissions  # noqa: E402
 from test_board_page import FETCH_DAILY, PLAY_DAILY, PLAY_TO_END  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -160,6 +160,7 @@ class BoardDownTest(unittest.TestCase):
             page.open()
             page.opt_in("Outbox player")
             page.driver.execute_async_script(FETCH_DAILY)  # the worker is active: offline next
+        down = hold_port(url)
         games = []
         for count in (1, 2, 3):
             games.append(self.play())
@@ -175,6 +176,7 @@ class BoardDownTest(unittest.TestCase):
         self.assertEqual(self.waiting(), games)
 
         port = int(url.rstrip("/").rsplit(":", 1)[1])
+        down.close()
         with running_board(BOARD, SITE, port=port, folder=self.folder) as again:
             self.assertEqual(again, url)
             page.open()

@@ -17,6 +17,7 @@
 #include "desktop/dialogs/score_board_dialog.h"
 #include "desktop/window/application.h"
 #include "desktop/window/playfield_view.h"
+#include "port_hold.h"
 #include "private_desktop.h"
 #include "real_board.h"
 
@@ -104,6 +105,8 @@ class BoardEndToEndTest : public QObject {
     Windows windows(ZUMBRA_HELP_FILE, {}, OptedIn({board.Address(), "Offline Player", true}));
     QVERIFY(windows.active);
     board.Stop();
+    PortHold down(port);
+    QVERIFY(down.Held());
     for (int game = 0; game < 3; ++game) PlayScripted(windows, 40 + 30 * game);
     QTest::mouseClick(windows.find<QPushButton>("btnNew"), Qt::LeftButton);
     windows.space_frm->Timer1().stop();
@@ -111,6 +114,7 @@ class BoardEndToEndTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!sender.Busy(), 15000);
     QCOMPARE(zumbra::app::Outbox().Waiting().size(), std::size_t{3});
 
+    down.Release();
     QVERIFY(board.Start(port));
     sender.SendWaiting();  // as the next start or the next game does
     QTRY_VERIFY_WITH_TIMEOUT(zumbra::app::Outbox().Waiting().empty(), 30000);

@@ -13,6 +13,7 @@
 #include "desktop/board/board_player.h"
 #include "desktop/board/board_sender.h"
 #include "fake_board.h"
+#include "port_hold.h"
 
 using zumbra::app::BoardChoice;
 using zumbra::app::BoardSender;
@@ -20,6 +21,7 @@ using zumbra::app::Outbox;
 using zumbra::app::SentGame;
 using zumbra::app::SubmissionAnswer;
 using zumbra::app::testing::FakeBoard;
+using zumbra::app::testing::PortHold;
 
 namespace {
 
@@ -128,6 +130,8 @@ class BoardSenderTest : public QObject {
       FakeBoard first;
       port = first.Port();
     }
+    PortHold down(port);
+    QVERIFY(down.Held());
     Sending sending("http://127.0.0.1:" + std::to_string(port));
     for (int score : {30, 40, 50}) sending.sender.GameEnded(Game(score));
     QVERIFY(sending.WaitFor([&] { return !sending.sender.Busy(); }));
@@ -135,6 +139,7 @@ class BoardSenderTest : public QObject {
     QCOMPARE(sending.sender.LastGame().state, SentGame::State::Waiting);
     QVERIFY(sending.sender.LastGame().problem.startsWith("the board did not answer"));
 
+    down.Release();
     FakeBoard again("ok", port);
     QCOMPARE(again.Port(), port);
     sending.sender.SendWaiting();

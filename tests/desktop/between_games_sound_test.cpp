@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <optional>
+
 #include "sound/audio_thread_runs.h"
 #include "window_fixture.h"
 
@@ -39,8 +41,12 @@ void BetweenGamesSoundTest::theAudioThreadSleepsUntilTheNextSound() {
   music->trigger();
   QVERIFY(!music->isChecked());
   QCOMPARE(AudioThreadRunsAWhile(), 0L);
+  // The shot sounds for 0.42 s: a quarter second looked at from a moment later, which a busy
+  // machine stretches, could miss it, so the thread is watched from the key on.
+  const std::optional<long> before_shot = AudioThreadRuns();
+  QVERIFY(before_shot);
   QTest::keyClick(windows.space_frm.get(), Qt::Key_Space);
-  QVERIFY2(AudioThreadRunsAWhile() > 0, "the shot is heard");
+  QTRY_VERIFY2(AudioThreadRuns() > before_shot, "the shot is heard");
   // The fixture's closing shuts the device, which would wait for ever on a sleeping thread.
 }
 

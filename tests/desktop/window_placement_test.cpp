@@ -103,9 +103,13 @@ void WindowPlacementTest::aboutBoxOpensAgainWhereItWasLeft() {
         const QRect centred =
             PlacedFrame(modal, [](const QRect& placed) { return Centred(placed, 1); });
         modal->move(modal->pos() + QPoint(60, 40));
-        if (QTest::qWaitFor([&] { return NativeFrame(modal) != centred; }, 10000)) {
-          left_at = NativeFrame(modal);
-        }
+        // Closed only once Qt has heard where the box went, as a player's box would be: an
+        // answer of openbox's about its first place, read late, would take Qt back there.
+        const auto moved = [&] {
+          const QRect now = NativeFrame(modal);
+          return now != centred && modal->frameGeometry().topLeft() == now.topLeft();
+        };
+        if (QTest::qWaitFor(moved, 10000)) left_at = NativeFrame(modal);
       } else {
         opened_at = PlacedFrame(modal, [&](const QRect& placed) { return placed == left_at; });
       }

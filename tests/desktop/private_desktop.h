@@ -74,7 +74,8 @@ class PrivateDesktop {
     waitpid(pid, nullptr, 0);
   }
 
-  // openbox announces itself with the _NET_SUPPORTING_WM_CHECK property of the root window.
+  // openbox announces itself with the _NET_SUPPORTING_WM_CHECK property of the root window;
+  // on a busy machine that may take many seconds, and a test given up on would only skip.
   static bool WaitForWindowManager() {
     xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
     if (xcb_connection_has_error(xcb)) return false;
@@ -83,7 +84,7 @@ class PrivateDesktop {
     auto* atom = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, sizeof name - 1, name),
                                        nullptr);
     bool found = false;
-    for (int attempt = 0; atom && attempt < 200 && !found; ++attempt) {
+    for (int attempt = 0; atom && attempt < 1200 && !found; ++attempt) {
       auto* property = xcb_get_property_reply(
           xcb, xcb_get_property(xcb, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
       found = property && xcb_get_property_value_length(property) > 0;

@@ -153,8 +153,9 @@ class BoardPageTest(StandInPageCase):
         token = self.board.players[1]["token"]
         self.assertEqual(sent[0]["auth"], f"Bearer 1:{token}")
         self.assertEqual(self.board.players[1]["name"], "Tester")
-        # The next game goes under the same player, and a new name follows it to the board.
-        self.element("BoardName").send_keys("2")
+        # The next game goes under the same player, and a new name follows it to the board,
+        # without the space typed after it.
+        self.element("BoardName").send_keys("2 ")
         self.play_game()
         wait_for(lambda: self.status().startswith("Accepted: ") and "#2 all time" in self.status())
         self.assertEqual([s["auth"] for s in self.board.submitted()], [f"Bearer 1:{token}"] * 2)

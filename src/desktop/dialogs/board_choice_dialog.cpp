@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <cctype>
@@ -65,9 +66,12 @@ void BoardChoiceDialog::SetChoice(const BoardChoice& choice, const std::string& 
   problem_->clear();
 }
 
+// Spaces typed round the name are dropped, as the page drops them, so one player is not two
+// rows on the board for a stray space. Only spaces: any other character is the rule's to judge.
 BoardChoice BoardChoiceDialog::Choice() const {
-  return {address_->text().trimmed().toStdString(), name_->text().toStdString(),
-          send_->isChecked()};
+  static const QRegularExpression kSpacesRound("^ +| +$");
+  return {address_->text().trimmed().toStdString(),
+          name_->text().remove(kSpacesRound).toStdString(), send_->isChecked()};
 }
 
 // An empty address is always taken: it is how the player stops using a board.

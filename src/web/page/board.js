@@ -49,6 +49,12 @@ export function nameProblem(name) {
   return null;
 }
 
+// The name as the player means it: spaces typed round it dropped, as the window drops them.
+// Only spaces: any other character is the rule's to judge.
+export function withoutSpacesRound(name) {
+  return name.replace(/^ +| +$/g, "");
+}
+
 // Today's date on the board's clock, which counts days in UTC.
 export function utcDate(now = new Date()) {
   return now.toISOString().slice(0, 10);

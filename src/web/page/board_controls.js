@@ -7,7 +7,9 @@
 // board has judged or refused it, so a game played offline or while the board is down is sent
 // at the next visit on the board or after the next game. Sending runs beside the game and
 // never holds a tick.
-import { BoardClient, BoardError, nameProblem, utcDate } from "./board.js";
+import {
+  BoardClient, BoardError, nameProblem, utcDate, withoutSpacesRound,
+} from "./board.js";
 import { OUTBOX_KEY, Outbox, REPLAY_LIMIT, waitingText } from "./outbox.js";
 
 const $ = (id) => document.getElementById(id);
@@ -64,7 +66,8 @@ export class BoardControls {
       this.keep({ send: this.send.checked });
       if (this.send.checked) this.flush();
     });
-    this.name.addEventListener("input", () => this.keep({ name: this.name.value.trim() }));
+    this.name.addEventListener("input",
+      () => this.keep({ name: withoutSpacesRound(this.name.value) }));
     $("BoardOpen").addEventListener("click", () => window.open("/board", "_blank", "noopener"));
     $("DailySwarm").addEventListener("click", () => this.daily());
     $("BoardTools").hidden = false;
@@ -90,7 +93,7 @@ export class BoardControls {
   // The name a new high score was entered under, for a player who has not chosen one yet.
   highScoreName(name) {
     if (typeof this.kept.name === "string" && this.kept.name !== "") return;
-    this.name.value = name.trim();
+    this.name.value = withoutSpacesRound(name);
     this.keep({ name: this.name.value });
   }
 
@@ -148,7 +151,7 @@ export class BoardControls {
     for (;;) {
       const entry = this.outbox.entries().find((e) => !tried.has(e.key));
       if (entry === undefined || !this.optedIn()) break;
-      const name = this.name.value.trim();
+      const name = withoutSpacesRound(this.name.value);
       const problem = nameProblem(name);
       if (problem !== null) {
         this.sayWaiting(`Not sent: ${problem}.`);

@@ -113,6 +113,7 @@ class BoardWindowTest : public QObject {
       dialog->accept();
       problem = dialog->findChild<QLabel*>("BoardProblem")->text();
       dialog->findChild<QLineEdit*>("BoardAddress")->setText("http://127.0.0.1:9");
+      dialog->findChild<QLineEdit*>("BoardName")->setText("  Queen Bee ");
       dialog->accept();
       return false;
     });
@@ -150,6 +151,18 @@ class BoardWindowTest : public QObject {
     dialog.accept();
     QCOMPARE(dialog.findChild<QLabel*>("BoardProblem")->text(), problem);
     QCOMPARE(dialog.result(), problem.isEmpty() ? QDialog::Accepted : QDialog::Rejected);
+  }
+
+  // The spaces typed round a name go, as on the page: spaces alone are no name. Any other
+  // character stays to be judged, so the board's rule decides it.
+  void theOptInDialogDropsTheSpacesRoundAName() {
+    zumbra::app::BoardChoiceDialog dialog;
+    dialog.SetChoice({"http://127.0.0.1:9", "", true}, "");
+    dialog.findChild<QLineEdit*>("BoardName")->setText("   ");
+    dialog.accept();
+    QCOMPARE(dialog.findChild<QLabel*>("BoardProblem")->text(),
+             QString("A name needs at least one character."));
+    QCOMPARE(dialog.result(), QDialog::Rejected);
   }
 
   void aPlayedGameReachesTheBoardWithTheScoreShown() {

@@ -38,12 +38,20 @@ class PrivateDesktop {
     if (number.empty()) return;
     display_ = ":" + number;
     setenv("DISPLAY", display_.c_str(), 1);
-    window_manager_ = Spawn({"openbox", "--sm-disable"});
-    ready_ = WaitForWindowManager();
+    char folder[] = "/tmp/zumbra-desktop-XXXXXX";
+    if (!mkdtemp(folder)) return;
+    folder_ = folder;
+    const std::string ready_file = folder_ + "/ready";
+    window_manager_ = Spawn({"openbox", "--sm-disable", "--startup", "touch " + ready_file});
+    ready_ = WaitForFile(ready_file);
   }
   ~PrivateDesktop() {
     Stop(window_manager_);
     Stop(xvfb_);
+    if (!folder_.empty()) {
+      std::remove((folder_ + "/ready").c_str());
+      rmdir(folder_.c_str());
+    }
   }
   PrivateDesktop(const PrivateDesktop&) = delete;
   PrivateDesktop& operator=(const PrivateDesktop&) = delete;
@@ -74,31 +82,22 @@ class PrivateDesktop {
     waitpid(pid, nullptr, 0);
   }
 
-  // openbox announces itself with the _NET_SUPPORTING_WM_CHECK property of the root window;
-  // on a busy machine that may take many seconds, and a test given up on would only skip.
-  static bool WaitForWindowManager() {
-    xcb_connection_t* xcb = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(xcb)) return false;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(xcb)).data->root;
-    const char name[] = "_NET_SUPPORTING_WM_CHECK";
-    auto* atom = xcb_intern_atom_reply(xcb, xcb_intern_atom(xcb, 0, sizeof name - 1, name),
-                                       nullptr);
-    bool found = false;
-    for (int attempt = 0; atom && attempt < 1200 && !found; ++attempt) {
-      auto* property = xcb_get_property_reply(
-          xcb, xcb_get_property(xcb, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
-      found = property && xcb_get_property_value_length(property) > 0;
-      std::free(property);
-      if (!found) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  // openbox runs its start-up command once it manages the screen and is about to answer
+  // requests: its _NET_SUPPORTING_WM_CHECK comes earlier, before it reads its theme, and a
+  // window shown then is placed without the frame openbox is not yet there to tell. On a busy
+  // machine start-up may take many seconds, and a test given up on would only skip.
+  static bool WaitForFile(const std::string& path) {
+    for (int attempt = 0; attempt < 1200; ++attempt) {
+      if (access(path.c_str(), F_OK) == 0) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
-    std::free(atom);
-    xcb_disconnect(xcb);
-    return found;
+    return false;
   }
 
   pid_t xvfb_ = -1;
   pid_t window_manager_ = -1;
   std::string display_;
+  std::string folder_;  // holds the file openbox touches once it is up
   bool ready_ = false;
 };
 

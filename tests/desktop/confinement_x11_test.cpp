@@ -7,6 +7,9 @@
 #include <xcb/xcb.h>
 #include <QAction>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -361,14 +364,22 @@ void ConfinementX11Test::closeBoxEndsTheProgramDuringPlay() {
 }
 
 // The program itself, as a player starts it: F2, then the close box, and the process ends.
+// It runs from a copy with its data in a folder of the test's, which it takes for a portable
+// one, so the replays it keeps at the end stay out of the build.
 void ConfinementX11Test::closeBoxEndsTheRealProgramDuringPlay() {
   QTemporaryDir settings;
+  QTemporaryDir folder;
+  const QFileInfo program(ZUMBRA_PROGRAM);
+  for (const char* name : {"zusnd1.wav", "zusnd2.wav", "flight.mid", "zumbra-help.txt"}) {
+    QVERIFY(QFile::copy(program.dir().filePath(name), folder.filePath(name)));
+  }
+  QVERIFY(QFile::copy(program.filePath(), folder.filePath(program.fileName())));
   QProcess game;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("XDG_CONFIG_HOME", settings.path());
   environment.insert("SDL_AUDIODRIVER", "dummy");
   game.setProcessEnvironment(environment);
-  game.start(ZUMBRA_PROGRAM, {});
+  game.start(folder.filePath(program.fileName()), {});
   QVERIFY(game.waitForStarted());
   QProcess search;
   search.start("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^Zumbra$"});
@@ -390,6 +401,7 @@ void ConfinementX11Test::closeBoxEndsTheRealProgramDuringPlay() {
   QVERIFY2(game.waitForFinished(5000), "the program ends");
   QCOMPARE(game.exitStatus(), QProcess::NormalExit);
   QCOMPARE(game.exitCode(), 0);
+  QVERIFY2(QFile::exists(folder.filePath("last.zrp")), "the game cut short is kept");
 }
 
 void ConfinementX11Test::captionDragMovesTheWindowDuringPlay() {

@@ -46,10 +46,12 @@ class ServedFilesTest(unittest.TestCase):
     def test_the_board_page_is_built_in_under_its_policy(self):
         names = sorted(n for n in os.listdir(PAGE) if os.path.splitext(n)[1] in TYPES)
         self.assertIn("board.html", names)
-        served = [(f"/board/{name}", name) for name in names] + [("/board", "board.html")]
+        served = [(f"/board/{name}", os.path.join(PAGE, name)) for name in names]
+        served += [("/board", os.path.join(PAGE, "board.html")),
+                   ("/board/bounded_body.js", os.path.join(PAGE, "../../web/page/bounded_body.js"))]
         for path, name in served:
             with self.subTest(path):
-                with open(os.path.join(PAGE, name), "rb") as f:
+                with open(name, "rb") as f:
                     answer = self.assert_served(path, f.read(), type_of(name))
                 policy = answer.headers["content-security-policy"]
                 script = re.search(r"script-src ([^;]*)", policy).group(1).split()

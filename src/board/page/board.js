@@ -3,6 +3,8 @@
 // untrusted: read within a limit, checked for its type, and set as text, never as markup.
 // Where the board stands lives in the address (#week/26, #daily/player/7), so Back works.
 
+import { bodyAtMost } from "./bounded_body.js";
+
 const PAGE_ROWS = 25;
 const MAX_ANSWER_BYTES = 256 * 1024;
 const BOARDS = ["all-time", "week", "daily"];
@@ -28,20 +30,8 @@ class AnswerError extends Error {
 
 // The body as text, or null as soon as it is longer than `limit`.
 async function textAtMost(response, limit) {
-  const reader = response.body.getReader();
-  const chunks = [];
-  let length = 0;
-  for (;;) {
-    const { done, value } = await reader.read();
-    if (done) break;
-    length += value.length;
-    if (length > limit) {
-      reader.cancel().catch(() => {});
-      return null;
-    }
-    chunks.push(value);
-  }
-  return new TextDecoder().decode(await new Blob(chunks).arrayBuffer());
+  const bytes = await bodyAtMost(response, limit);
+  return bytes === null ? null : new TextDecoder().decode(bytes);
 }
 
 async function fetchJson(path) {

@@ -15,7 +15,7 @@ foreach(file IN LISTS FILES)
   math(EXPR index "${index} + 1")
 endforeach()
 file(WRITE ${OUTPUT}.new
-"// Made by src/board/server/embed_files.cmake from src/board/page; not edited by hand.
+"// Made by src/board/server/embed_files.cmake from the board page's files; not edited by hand.
 #include <array>
 
 #include \"static_files.h\"

@@ -1,4 +1,5 @@
-// Reading what a server sends within a limit, for the page's own files and its board client.
+// Reading what a server sends within a limit, for the page's own files, its board client and
+// the board page, which zumbra-board serves with a copy of this file.
 
 // A response's body, or null as soon as it is longer than `limit`: a server's word on the
 // length is not trusted, and nothing past the limit is kept.

@@ -24,7 +24,7 @@ using namespace zumbra::board;
 constexpr const char* kUsage =
     "usage: zumbra-board [--listen ADDR:PORT] [--database URL] [--secret-file FILE]\n"
     "                    [--site DIR] [--workers N] [--lease SECONDS]\n"
-    "                    [--trusted-proxies ADDR[,ADDR...]]\n"
+    "                    [--trusted-proxies ADDR[,ADDR...]] [--log-requests all|errors|none]\n"
     "       zumbra-board [--database URL] hide ID --reason TEXT\n"
     "       zumbra-board [--database URL] unhide ID\n"
     "       zumbra-board [--database URL] [--secret-file FILE] reverify\n"
@@ -33,6 +33,8 @@ constexpr const char* kUsage =
     "--lease (how long before a dead process's claimed games are judged again) to 120.\n"
     "Requests from --trusted-proxies are rate-limited by the address their\n"
     "X-Forwarded-For names; from anywhere else, by the peer's own.\n"
+    "--log-requests says which requests get a line on stderr: all (the default),\n"
+    "errors (answered 400 or above) or none.\n"
     "The daily swarm's secret is kept beside an SQLite database as PATH.secret; a\n"
     "PostgreSQL board needs --secret-file, the same file for every process.\n"
     "Exit status: 0 done, 1 failed (reverify: a game no longer matches), 2 usage.\n";
@@ -43,7 +45,7 @@ struct UsageError : std::runtime_error {
 
 constexpr const char* kValueOptions[] = {"--listen", "--database", "--secret-file",
                                          "--site",   "--workers",  "--reason",
-                                         "--lease",  "--trusted-proxies"};
+                                         "--lease",  "--trusted-proxies", "--log-requests"};
 
 struct Command {
   std::map<std::string, std::string> options;
@@ -104,7 +106,8 @@ std::int64_t SubmissionId(const std::string& text) {
 }
 
 ServeOptions ServeFrom(const Command& command) {
-  Expect(command, 0, {"--listen", "--site", "--workers", "--lease", "--trusted-proxies"});
+  Expect(command, 0,
+         {"--listen", "--site", "--workers", "--lease", "--trusted-proxies", "--log-requests"});
   ServeOptions options;
   options.database = Option(command, "--database", options.database);
   options.secret_file = Option(command, "--secret-file", "");
@@ -137,6 +140,7 @@ ServeOptions ServeFrom(const Command& command) {
   }
   // Checked here so a PostgreSQL board without the secret is a usage error.
   try {
+    options.log_requests = RequestLoggingFrom(Option(command, "--log-requests", "all"));
     SecretPath(options.database, options.secret_file);
   } catch (const std::invalid_argument& error) {
     throw UsageError(error.what());
@@ -147,6 +151,7 @@ ServeOptions ServeFrom(const Command& command) {
 int Run(const Command& command) {
   if (command.words.empty()) {
     Serve(ServeFrom(command));
+    LogLine("zumbra-board: stopped");
     return 0;
   }
   const std::string& verb = command.words[0];

@@ -10,7 +10,10 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_server import BOARD, BoardServer, record  # noqa: E402
+from board_server import BOARD, BoardServer, record, wait_for  # noqa: E402
+
+# A board process learns of a change another process made within a second.
+SEEN_WITHIN = 5
 
 
 class OperatorCommandsTest(unittest.TestCase):
@@ -31,16 +34,21 @@ class OperatorCommandsTest(unittest.TestCase):
         board = self.board.call("GET", "/api/v1/boards/all-time")
         return [(e["rank"], e["replay"]) for e in board["entries"]]
 
+    def assert_shown(self, rows):
+        """The serving board comes to show `rows`: the command changed the store from a
+        process of its own."""
+        wait_for(lambda: self.shown() == rows, SEEN_WITHIN, f"the board shows {rows}")
+
     def test_a_hidden_game_leaves_the_boards_until_shown_again(self):
         best, second = self.ids
         hidden = self.board.command("hide", str(best), "--reason", "played by a bot")
         self.assertEqual(hidden.returncode, 0, hidden.stderr)
-        self.assertEqual(self.shown(), [(1, second)])
+        self.assert_shown([(1, second)])
         self.assertEqual(self.board.request("GET", f"/api/v1/replays/{best}.zrp").status, 404)
         shown = self.board.call("GET", f"/api/v1/submissions/{best}")
         self.assertEqual((shown["hidden"], shown["reason"]), (True, "played by a bot"))
         self.assertEqual(self.board.command("unhide", str(best)).returncode, 0)
-        self.assertEqual(self.shown(), [(1, best), (2, second)])
+        self.assert_shown([(1, best), (2, second)])
         replay = self.board.request("GET", f"/api/v1/replays/{best}.zrp")
         self.assertEqual(replay.body, self.best.text.encode())
 

@@ -23,7 +23,7 @@ double SteadySeconds() {
 }
 
 // The name in a body {"name": "..."}, or none with the refusal written.
-std::optional<std::string> NameFromBody(const httplib::Request& req, httplib::Response& res) {
+std::optional<std::string> NameFromBody(const Request& req, Response& res) {
   const json body = json::parse(req.body, nullptr, false);
   if (body.is_discarded()) {
     Fail(res, 400, "the body is not JSON");
@@ -55,55 +55,55 @@ const char* StatusName(SubmissionStatus status) {
 
 }  // namespace
 
-Api::Api(Store& store, const DailySecret& secret, Metrics& metrics, std::function<void()> wake,
-         std::vector<std::string> trusted_proxies)
+Api::Api(Store& store, const DailySecret& secret, Metrics& metrics, StoreWatch& watch,
+         std::function<void()> wake, std::vector<std::string> trusted_proxies)
     : store_(store),
       secret_(secret),
       metrics_(metrics),
+      watch_(watch),
       wake_(std::move(wake)),
       trusted_proxies_(std::move(trusted_proxies)),
       players_by_address_(30, 60, kMaxRateKeys),
       submissions_by_address_(60, 5, kMaxRateKeys),
       submissions_by_player_(10, 30, kMaxRateKeys) {}
 
-std::string Api::Client(const httplib::Request& req) const {
+std::string Api::Client(const Request& req) const {
   // A proxy that adds a header line of its own instead of extending the client's: the lines
   // in order are the one list.
-  std::string forwarded;
-  const std::size_t lines = req.get_header_value_count("X-Forwarded-For");
-  for (std::size_t i = 0; i < lines; ++i) {
-    forwarded += (i == 0 ? "" : ",") + req.get_header_value("X-Forwarded-For", i);
-  }
-  return ClientAddress(req.remote_addr, forwarded, trusted_proxies_);
+  return ClientAddress(req.peer, req.HeaderList("x-forwarded-for"), trusted_proxies_);
 }
 
-httplib::Server::Handler Api::Bind(Handler handler) {
-  return [this, handler](const httplib::Request& req, httplib::Response& res) {
-    (this->*handler)(req, res);
+Handler Api::Bind(Method method) {
+  return [this, method](const Request& req, Response& res) { (this->*method)(req, res); };
+}
+
+void Api::Register(Router& router) {
+  const auto add = [&router](const char* method, const char* pattern, Runs runs,
+                             Handler handler, FastHandler fast = {}) {
+    router.Add({method, pattern, pattern, runs, std::move(handler), std::move(fast)});
   };
+  constexpr Runs store = Runs::OnStoreThread, memory = Runs::OnIoThread;
+  add("POST", "/api/v1/players", store, Bind(&Api::AddPlayer));
+  add("PUT", "/api/v1/players/{id}", store, Bind(&Api::RenamePlayer));
+  add("POST", "/api/v1/submissions", store, Bind(&Api::Submit));
+  add("GET", "/api/v1/submissions/{id}", store, Bind(&Api::ShowSubmission));
+  add("GET", "/api/v1/boards", memory, Bind(&Api::ListBoards));
+  add("GET", "/api/v1/boards/{name}", store, Bind(&Api::ShowBoard),
+      [this](const Request& req, Response& res) { return ShowKeptBoard(req, res); });
+  add("GET", "/api/v1/boards/{name}/around/{id}", store, Bind(&Api::ShowAround));
+  add("GET", "/api/v1/replays/{id}.zrp", store, Bind(&Api::ShowReplay));
+  add("GET", "/api/v1/daily", memory, Bind(&Api::ShowDaily));
 }
 
-void Api::Register(httplib::Server& server) {
-  server.Post("/api/v1/players", Bind(&Api::AddPlayer));
-  server.Put(R"(/api/v1/players/(\d{1,18}))", Bind(&Api::RenamePlayer));
-  server.Post("/api/v1/submissions", Bind(&Api::Submit));
-  server.Get(R"(/api/v1/submissions/(\d{1,18}))", Bind(&Api::ShowSubmission));
-  server.Get("/api/v1/boards", Bind(&Api::ListBoards));
-  server.Get(R"(/api/v1/boards/([^/]+))", Bind(&Api::ShowBoard));
-  server.Get(R"(/api/v1/boards/([^/]+)/around/(\d{1,18}))", Bind(&Api::ShowAround));
-  server.Get(R"(/api/v1/replays/(\d{1,18})\.zrp)", Bind(&Api::ShowReplay));
-  server.Get("/api/v1/daily", Bind(&Api::ShowDaily));
-}
-
-bool Api::Allowed(RateLimit& limit, const std::string& key, httplib::Response& res) {
+bool Api::Allowed(RateLimit& limit, const std::string& key, Response& res) {
   const int wait = limit.Take(key, SteadySeconds());
   if (wait == 0) return true;
   FailRetry(res, 429, "too many requests; try again in " + std::to_string(wait) + " s", wait);
   return false;
 }
 
-std::optional<std::int64_t> Api::Authorize(const httplib::Request& req, httplib::Response& res) {
-  const std::string header = req.get_header_value("Authorization");
+std::optional<std::int64_t> Api::Authorize(const Request& req, Response& res) {
+  const std::string header(req.Header("authorization").value_or(""));
   const std::string scheme = "Bearer ";
   const auto colon = header.find(':');
   std::optional<std::int64_t> id;
@@ -123,33 +123,36 @@ std::optional<std::int64_t> Api::Authorize(const httplib::Request& req, httplib:
   return id;
 }
 
-void Api::AddPlayer(const httplib::Request& req, httplib::Response& res) {
+void Api::AddPlayer(const Request& req, Response& res) {
   if (!Allowed(players_by_address_, Client(req), res)) return;
   const auto name = NameFromBody(req, res);
   if (!name) return;
   const std::string token = Hex(RandomBytes(kTokenBytes));
   const std::int64_t id = store_.AddPlayer(*name, Sha256Hex(token));
   Reply(res, 201, {{"id", id}, {"token", token}});
+  res.Set("Cache-Control", kNoStore);
 }
 
-void Api::RenamePlayer(const httplib::Request& req, httplib::Response& res) {
+void Api::RenamePlayer(const Request& req, Response& res) {
   const auto id = Authorize(req, res);
   if (!id) return;
-  if (std::to_string(*id) != req.matches[1].str()) {
+  if (std::to_string(*id) != req.matches[0]) {
     Fail(res, 403, "a player may rename only themselves");
     return;
   }
   const auto name = NameFromBody(req, res);
   if (!name) return;
   store_.RenamePlayer(*id, *name);
+  watch_.Changed();
   Reply(res, 200, {{"id", *id}, {"name", *name}});
+  res.Set("Cache-Control", kNoStore);
 }
 
-void Api::Submit(const httplib::Request& req, httplib::Response& res) {
+void Api::Submit(const Request& req, Response& res) {
   if (!Allowed(submissions_by_address_, Client(req), res)) return;
   const auto player = Authorize(req, res);
   if (!player || !Allowed(submissions_by_player_, std::to_string(*player), res)) return;
-  if (req.get_header_value("Content-Type").rfind("text/plain", 0) != 0) {
+  if (!req.Header("content-type").value_or("").starts_with("text/plain")) {
     Fail(res, 415, "send the replay as Content-Type: text/plain");
     return;
   }
@@ -157,7 +160,7 @@ void Api::Submit(const httplib::Request& req, httplib::Response& res) {
     Fail(res, 400, "the body holds no replay");
     return;
   }
-  if (store_.CountSubmissions().pending >= kMaxPending) {
+  if (store_.CountPending() >= kMaxPending) {
     FailRetry(res, 503, "the board is busy judging; try again later", kQueueRetrySeconds);
     return;
   }
@@ -170,6 +173,7 @@ void Api::Submit(const httplib::Request& req, httplib::Response& res) {
     metrics_.CountSubmission("received");
     wake_();
     Reply(res, 202, {{"id", added.submission_id}, {"status", "pending"}});
+    res.Set("Cache-Control", kNoStore);
     return;
   }
   // A game sent again (its verdict lost on the way, say) gets the verdict it already has.
@@ -177,16 +181,18 @@ void Api::Submit(const httplib::Request& req, httplib::Response& res) {
   const auto earlier = store_.FindSubmission(added.submission_id);
   Reply(res, 202, earlier ? SubmissionBody(added.submission_id, *earlier)
                           : json{{"id", added.submission_id}, {"status", "pending"}});
+  res.Set("Cache-Control", kNoStore);
 }
 
-void Api::ShowSubmission(const httplib::Request& req, httplib::Response& res) {
-  const auto id = *WholeNumber(req.matches[1].str(), 0, kMaxId);
+void Api::ShowSubmission(const Request& req, Response& res) {
+  const auto id = *WholeNumber(req.matches[0], 0, kMaxId);
   const auto found = store_.FindSubmission(id);
   if (!found) {
     Fail(res, 404, "no submission " + std::to_string(id));
     return;
   }
   Reply(res, 200, SubmissionBody(id, *found));
+  res.Set("Cache-Control", kNoStore);
 }
 
 json Api::SubmissionBody(std::int64_t id, const Submission& found) {

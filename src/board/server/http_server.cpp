@@ -1,190 +1,166 @@
 #include "http_server.h"
 
-#include <httplib.h>
 #include <signal.h>
-#include <unistd.h>
+#include <sys/resource.h>
 
-#include <chrono>
-#include <cstdint>
-#include <cstdio>
-#include <iostream>
-#include <optional>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <algorithm>
 #include <thread>
 
 #include "api.h"
 #include "board/store/store.h"
+#include "board_cache.h"
+#include "connection_limits.h"
+#include "listener.h"
 #include "replies.h"
 #include "static_files.h"
+#include "store_watch.h"
+#include "systemd_notify.h"
 #include "verifier.h"
-#include "verify/verify.h"
+
+#ifndef ZUMBRA_VERSION
+#define ZUMBRA_VERSION "unknown"
+#endif
 
 namespace zumbra::board {
 
 namespace {
 
-constexpr int kTimeoutSeconds = 5;
-constexpr int kHttpThreads = 16;
+namespace net = boost::asio;
+
+// A few threads wait on sockets; the store's calls wait on threads of their own, as many as
+// PostgreSQL's connections can keep busy and a few more to queue on them.
+constexpr unsigned kMaxIoThreads = 4;
+constexpr int kStoreThreads = 8;
+// Room for every connection, the store's files and the judges'.
+constexpr rlim_t kWantedDescriptors = kMaxConnections + 1024;
+
 // The board page's scripts and styles come from its own files only.
 constexpr const char* kBoardPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
-// When the request this thread is answering began; the logger reads it.
-thread_local std::chrono::steady_clock::time_point request_started;
-
-std::string BodyTooLarge() {
-  return "the body is larger than 1 MiB";
+void ServeFile(const StaticFiles& files, const Request& req, Response& res) {
+  const StaticFile* file = files.Find(req.path);
+  if (!file) return Fail(res, 404, "nothing here");
+  if (file->board_page) res.Set("Content-Security-Policy", kBoardPolicy);
+  const Encoding encoding = ChosenEncoding(req.Header("accept-encoding").value_or(""),
+                                           file->gzip != nullptr, file->brotli != nullptr);
+  const auto [body, etag] = file->As(encoding);
+  if (file->gzip || file->brotli) res.Set("Vary", "Accept-Encoding");
+  if (body != file->body) res.Set("Content-Encoding", encoding == Encoding::Brotli ? "br" : "gzip");
+  // Kept, but asked about again each time: the ETag makes the question cheap.
+  AnswerKept(req, res, RenderedAnswer{body, etag, 0}, file->content_type, "no-cache");
 }
 
-// Refuses a body over the limit before a byte of it is read, and a body of no declared
-// length, which httplib would read whole however long it grew.
-httplib::Server::HandlerResponse Admit(const httplib::Request& req, httplib::Response& res) {
-  request_started = std::chrono::steady_clock::now();
-  const bool sends_body = req.method == "POST" || req.method == "PUT" || req.method == "PATCH";
-  if (!req.has_header("Content-Length") && !req.has_header("Transfer-Encoding") && !sends_body) {
-    return httplib::Server::HandlerResponse::Unhandled;
-  }
-  const auto length = WholeNumber(req.get_header_value("Content-Length"), 0, INT64_MAX);
-  if (length && *length <= static_cast<std::int64_t>(verify::kMaxSubmissionBytes) &&
-      !req.has_header("Transfer-Encoding")) {
-    return httplib::Server::HandlerResponse::Unhandled;
-  }
-  if (length && !req.has_header("Transfer-Encoding")) {
-    Fail(res, 413, BodyTooLarge());
-  } else {
-    Fail(res, 411, "send the body with its Content-Length");
-  }
-  // The unread body must not be taken for the next request.
-  res.set_header("Connection", "close");
-  return httplib::Server::HandlerResponse::Handled;
+void AddOwnRoutes(Router& router, Metrics& metrics, StoreWatch& watch, const StaticFiles& files) {
+  router.Add({"GET", "/healthz", "/healthz", Runs::OnIoThread,
+              [&watch](const Request&, Response& res) {
+                const auto problem = watch.Problem();
+                res.status = problem ? 503 : 200;
+                res.SetBody(problem ? *problem + "\n" : "ok\n", "text/plain; charset=utf-8");
+                res.Set("Cache-Control", kNoStore);
+              }});
+  router.Add({"GET", "/metrics", "/metrics", Runs::OnIoThread,
+              [&metrics, &watch](const Request&, Response& res) {
+                res.SetBody(metrics.Text(watch.Pending()), "text/plain; version=0.0.4");
+                res.Set("Cache-Control", kNoStore);
+              }});
+  router.Fallback({"GET", "", "static", Runs::OnIoThread,
+                   [&files](const Request& req, Response& res) { ServeFile(files, req, res); }});
 }
 
-// Every refusal has a JSON body, including those httplib makes itself.
-void Explain(const httplib::Request&, httplib::Response& res) {
-  if (!res.body.empty()) return;
-  switch (res.status) {
-    case 404:
-      Fail(res, 404, "nothing here");
-      break;
-    case 413:
-      Fail(res, 413, BodyTooLarge());
-      break;
-    case 400:
-      Fail(res, 400, "the request is malformed");
-      break;
-    case 414:
-      Fail(res, 414, "the address is too long");
-      break;
-    default:
-      Fail(res, res.status, "HTTP status " + std::to_string(res.status));
-      break;
+// 20,000 connections need as many descriptors; the soft limit is raised as far as the hard
+// one allows.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return;
+  limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? kWantedDescriptors
+                                                   : std::min(limit.rlim_max, kWantedDescriptors);
+  setrlimit(RLIMIT_NOFILE, &limit);
+  if (limit.rlim_cur < kWantedDescriptors) {
+    LogLine("zumbra-board: only " + std::to_string(limit.rlim_cur) +
+            " file descriptors may be open; connections past them wait to be taken");
   }
 }
 
-void Log(Metrics& metrics, const httplib::Request& req, const httplib::Response& res) {
-  metrics.CountRequest(res.status);
-  // A request httplib could not read (TLS spoken to plain HTTP, say) never reached Admit: it
-  // has no method, path or start of its own.
-  if (request_started == std::chrono::steady_clock::time_point{}) {
-    std::fprintf(stderr, "(unreadable request) %d\n", res.status);
-    return;
-  }
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - request_started);
-  request_started = {};
-  // The path without its query; the address is never written.
-  std::fprintf(stderr, "%s %s %d %lld ms\n", req.method.c_str(), req.path.c_str(), res.status,
-               static_cast<long long>(took.count()));
-}
-
-void ServeFiles(httplib::Server& server, const StaticFiles& files) {
-  server.Get(".*", [&files](const httplib::Request& req, httplib::Response& res) {
-    const StaticFile* file = files.Find(req.path);
-    if (!file) {
-      Fail(res, 404, "nothing here");
-      return;
-    }
-    if (file->board_page) res.set_header("Content-Security-Policy", kBoardPolicy);
-    res.set_content(file->body, file->content_type);
+// Tells systemd the loop still turns, for as long as it does.
+void KeepWatchdogFed(net::steady_timer& timer, std::chrono::microseconds every) {
+  NotifyAlive();
+  timer.expires_after(every);
+  timer.async_wait([&timer, every](boost::system::error_code error) {
+    if (!error) KeepWatchdogFed(timer, every);
   });
 }
 
-void Configure(httplib::Server& server, Metrics& metrics, Store& store) {
-  server.new_task_queue = [] { return new httplib::ThreadPool(kHttpThreads); };
-  // Admit has refused every larger body already; this is the second lock on the door.
-  server.set_payload_max_length(verify::kMaxSubmissionBytes);
-  server.set_read_timeout(kTimeoutSeconds);
-  server.set_write_timeout(kTimeoutSeconds);
-  server.set_keep_alive_timeout(kTimeoutSeconds);
-  // An answer goes out as a head and a body; without this the body waits for the client's
-  // delayed acknowledgement of the head, some 40 ms a request.
-  server.set_tcp_nodelay(true);
-  server.set_default_headers(
-      {{"X-Content-Type-Options", "nosniff"}, {"Referrer-Policy", "no-referrer"}});
-  server.set_pre_routing_handler(Admit);
-  server.set_error_handler(Explain);
-  server.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr error) {
-        try {
-          std::rethrow_exception(error);
-        } catch (const std::exception& e) {
-          std::cerr << "zumbra-board: " << e.what() << '\n';
-        }
-        Fail(res, 500, "the board failed to answer; try again later");
-      });
-  server.set_logger([&metrics](const auto& req, const auto& res) { Log(metrics, req, res); });
-  server.Get("/healthz", [](const httplib::Request&, httplib::Response& res) {
-    res.set_content("ok\n", "text/plain");
-  });
-  server.Get("/metrics", [&metrics, &store](const httplib::Request&, httplib::Response& res) {
-    res.set_content(metrics.Text(store.CountSubmissions().pending), "text/plain; version=0.0.4");
-  });
-}
-
-// Stops `server` on SIGINT or SIGTERM, which every thread has blocked.
-std::thread StopOnSignal(httplib::Server& server, const sigset_t& signals) {
-  return std::thread([&server, signals] {
-    int signal = 0;
-    sigwait(&signals, &signal);
-    server.stop();
-  });
+unsigned IoThreads() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxIoThreads);
 }
 
 }  // namespace
 
+std::string StoreForLog(const std::string& database) {
+  const auto scheme = database.find("://");
+  const auto at = database.find('@');
+  if (scheme == std::string::npos || at == std::string::npos || at < scheme) return database;
+  return database.substr(0, scheme + 3) + database.substr(at + 1);
+}
+
 void Serve(const ServeOptions& options) {
   // A client gone while its answer is written is the write's error, not the board's end.
   signal(SIGPIPE, SIG_IGN);
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
+  RaiseDescriptorLimit();
   const DailySecret secret(SecretPath(options.database, options.secret_file));
   const auto store = OpenStore(options.database);
   const StaticFiles files(options.site);
   Metrics metrics;
-  Verifier verifier(*store, secret, metrics, options.workers, options.lease_seconds);
-  Api api(*store, secret, metrics, [&verifier] { verifier.Wake(); }, options.trusted_proxies);
+  StoreWatch watch(*store, metrics);
+  // A verdict of this process's own shows on its boards at once.
+  Verifier verifier(*store, secret, metrics, options.workers, options.lease_seconds,
+                    [&watch] { watch.Changed(); });
+  Api api(*store, secret, metrics, watch, [&verifier] { verifier.Wake(); },
+          options.trusted_proxies);
+  Router router;
+  AddOwnRoutes(router, metrics, watch, files);
+  api.Register(router);
 
-  httplib::Server server;
-  Configure(server, metrics, *store);
-  api.Register(server);
-  ServeFiles(server, files);
-  const int port = options.port == 0
-                       ? server.bind_to_any_port(options.host)
-                       : (server.bind_to_port(options.host, options.port) ? options.port : -1);
-  if (port < 0) {
-    throw std::runtime_error("cannot listen on " + options.host + ":" +
-                             std::to_string(options.port));
-  }
-  std::fprintf(stderr, "zumbra-board: listening on %s:%d\n", options.host.c_str(), port);
-  std::thread stopper = StopOnSignal(server, signals);
-  server.listen_after_bind();
-  // Stopped by a signal, or failed: either way the stopper's wait ends now.
-  kill(getpid(), SIGTERM);
-  stopper.join();
+  // Declared before the I/O loop, whose end destroys the connections still open.
+  ConnectionLimits limits(options.trusted_proxies);
+  net::thread_pool store_threads(kStoreThreads);
+  ServerContext context{router, metrics, store_threads, options.log_requests};
+  net::io_context io(static_cast<int>(IoThreads()));
+  const auto listener = std::make_shared<Listener>(io, options.host, options.port, context, limits);
+  listener->Start();
+
+  net::signal_set signals(io, SIGINT, SIGTERM);
+  net::steady_timer watchdog(io);
+  signals.async_wait([&](boost::system::error_code, int signal) {
+    LogLine(std::string("zumbra-board: stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
+    NotifyStopping();
+    listener->Stop();
+    watchdog.cancel();
+    io.stop();
+  });
+  if (const auto every = WatchdogInterval()) KeepWatchdogFed(watchdog, *every);
+
+  const std::string listening = "listening on " + options.host + ":" +
+                                std::to_string(listener->Port());
+  LogLine("zumbra-board " ZUMBRA_VERSION ": " + listening + ", store " +
+          StoreForLog(options.database) + ", " + std::to_string(options.workers) + " judge" +
+          (options.workers == 1 ? "" : "s") + ", " + std::to_string(IoThreads()) + " I/O threads");
+  NotifyReady(listening);
+
+  std::vector<std::thread> io_threads;
+  for (unsigned i = 1; i < IoThreads(); ++i) io_threads.emplace_back([&io] { io.run(); });
+  io.run();
+  for (auto& thread : io_threads) thread.join();
+  // Answers being made finish; connections end with the I/O loop.
+  store_threads.join();
+  LogLine("zumbra-board: stopped taking requests; finishing the games being judged");
 }
 
 }  // namespace zumbra::board

@@ -1,34 +1,54 @@
 #pragma once
-// What /metrics tells a Prometheus scraper: requests by status, submissions by outcome, the
-// seconds each verification took and the queue's depth (read from the store when scraped, so
-// every process sharing it reports the same).
+// What /metrics tells a Prometheus scraper: requests by route and status with their latency,
+// connections refused or dropped, submissions by outcome, the seconds each verification
+// took, store errors, the queue's depth (from the store watch's last good read, so every
+// process sharing the store reports the same) and the process's own figures.
 
 #include <array>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <string>
+#include <utility>
 
 namespace zumbra::board {
 
 class Metrics {
  public:
+  Metrics();
+
   // "received", "repeated", "accepted" or "rejected".
   void CountSubmission(const std::string& outcome);
-  void CountRequest(int status);
+  // `route` is one of the router's names, so the labels stay few.
+  void ObserveRequest(const std::string& route, int status, double seconds);
   void ObserveVerify(double seconds);
+  void CountStoreError();
+  // "refused_per_client", "refused_total", "timed_out".
+  void CountConnection(const std::string& outcome);
 
   std::string Text(std::int64_t queue_depth) const;
 
  private:
-  static constexpr std::array<double, 10> kBounds = {0.001, 0.005, 0.01, 0.05, 0.1,
-                                                     0.5,   1,     2,    5,    10};
+  static constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.05,
+                                                     0.1,    0.5,   1,      2,     5,    10};
+  struct Histogram {
+    std::array<std::uint64_t, kBounds.size()> buckets{};
+    std::uint64_t count = 0;
+    double sum = 0;
+    void Observe(double seconds);
+  };
+  static void WriteHistogram(std::string& out, const std::string& name, const std::string& labels,
+                             const Histogram& histogram);
+  void WriteProcess(std::string& out) const;
+
   mutable std::mutex mutex_;
+  double started_ = 0;  // unix seconds
   std::map<std::string, std::uint64_t> submissions_;
-  std::map<int, std::uint64_t> requests_;
-  std::array<std::uint64_t, kBounds.size()> verify_buckets_{};
-  std::uint64_t verify_count_ = 0;
-  double verify_sum_ = 0;
+  std::map<std::pair<std::string, int>, std::uint64_t> requests_;
+  std::map<std::string, Histogram> latency_;
+  std::map<std::string, std::uint64_t> connections_;
+  Histogram verify_;
+  std::uint64_t store_errors_ = 0;
 };
 
 }  // namespace zumbra::board

@@ -4,20 +4,21 @@
 
 namespace zumbra::board {
 
-void Reply(httplib::Response& res, int status, const nlohmann::json& body) {
+void Reply(Response& res, int status, const nlohmann::json& body) {
   res.status = status;
   // A stored reason may quote bytes of a replay that are not UTF-8; they are shown replaced.
-  res.set_content(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
-                  "application/json");
+  res.SetBody(body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+              "application/json");
 }
 
-void Fail(httplib::Response& res, int status, const std::string& message) {
+void Fail(Response& res, int status, const std::string& message) {
   Reply(res, status, {{"error", message}});
+  res.Set("Cache-Control", kNoStore);
 }
 
-void FailRetry(httplib::Response& res, int status, const std::string& message, int seconds) {
+void FailRetry(Response& res, int status, const std::string& message, int seconds) {
   Fail(res, status, message);
-  res.set_header("Retry-After", std::to_string(seconds));
+  res.Set("Retry-After", std::to_string(seconds));
 }
 
 std::optional<std::int64_t> WholeNumber(const std::string& text, std::int64_t min,

@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "compression.h"
 
 namespace zumbra::board {
 
@@ -21,15 +25,22 @@ struct EmbeddedFile {
 std::span<const EmbeddedFile> BoardPageFiles();
 
 struct StaticFile {
-  std::string body;
+  std::shared_ptr<const std::string> body;
   std::string content_type;
   bool board_page = false;  // served with the board page's Content-Security-Policy
+  std::string etag;         // of the plain bytes; a compressed form adds its coding
+  // Kept only when smaller than the plain bytes.
+  std::shared_ptr<const std::string> gzip, brotli;
+
+  // The bytes to send for `encoding`, with the ETag that names them.
+  std::pair<std::shared_ptr<const std::string>, std::string> As(Encoding encoding) const;
 };
 
 class StaticFiles {
  public:
-  // Reads every regular file under `site_dir` (none when empty) and the board page. Raises
-  // std::runtime_error naming the file that cannot be read.
+  // Reads every regular file under `site_dir` (none when empty) and the board page, and
+  // compresses each that gains by it. Raises std::runtime_error naming the file that cannot
+  // be read.
   explicit StaticFiles(const std::string& site_dir);
 
   // The file for a request's path, or nullptr.
@@ -37,6 +48,7 @@ class StaticFiles {
 
  private:
   void AddSite(const std::string& site_dir);
+  void Compress();
   std::map<std::string, StaticFile, std::less<>> files_;
 };
 

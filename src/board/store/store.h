@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,13 @@ struct Counts {
   std::int64_t pending = 0, accepted = 0, rejected = 0;
 };
 
+// Raised by any call when the database cannot be reached or does not answer (a server
+// stopped, a connection cut, a disk that fails): nothing of the call took effect, and the same
+// call may succeed once the database is back, with no restart.
+struct StoreUnavailable : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 class Store {
  public:
   virtual ~Store() = default;
@@ -112,6 +120,19 @@ class Store {
   virtual std::vector<Work> AcceptedAfter(std::int64_t after, int count) = 0;
 
   virtual Counts CountSubmissions() = 0;
+  // The submissions waiting for a verdict, read from the pending index alone.
+  virtual std::int64_t CountPending() = 0;
+
+  // A number that changes whenever a row of any board, or a name shown on one, may have
+  // changed (a game accepted, hidden or shown again, a player renamed), the same for every
+  // process sharing the store: a rendered board is good for as long as it stays the same.
+  virtual std::int64_t BoardVersion() = 0;
+
+  // The workers holding leases of pending submissions, each named once.
+  virtual std::vector<std::string> LeaseHolders() = 0;
+  // Ends every lease `worker` holds on pending submissions, so any judge may claim them at
+  // once; the number of submissions let go.
+  virtual int ReleaseLeases(const std::string& worker) = 0;
 };
 
 // Opens "sqlite:PATH" or "postgresql://..." and brings its schema to the current version

@@ -166,6 +166,14 @@ class PrivatePostgres:
     def __exit__(self, *exc):
         subprocess.run([PRIVATE_POSTGRES, "stop", self.folder], check=False)
 
+    def halt(self):
+        """Stops the server at once, as a crash would, keeping its files."""
+        subprocess.run([PRIVATE_POSTGRES, "halt", self.folder], check=True)
+
+    def resume(self):
+        """Starts the halted server again on the same files."""
+        subprocess.run([PRIVATE_POSTGRES, "resume", self.folder], check=True)
+
 
 # Pending submissions whose lease names a judge of process PID (its names are HOST:PID:N).
 HELD_BY = ("SELECT count(*) FROM submissions WHERE status = 0 AND lease_worker LIKE '%:{pid}:%'")

@@ -225,6 +225,21 @@ class LogTest(unittest.TestCase):
                 found = {int(s) for s in re.findall(r"GET /\w+ (\d+) \d+ ms", board.log_text())}
                 self.assertEqual(found, logged)
 
+    def test_under_journald_the_journal_keeps_the_time(self):
+        board = BoardServer()
+        self.addCleanup(board.stop)
+        board.end()
+        # The same file again, opened anew: the stream journald would have given the board.
+        stream = os.stat(board.log_path)
+        with EnvironmentOf(JOURNAL_STREAM=f"{stream.st_dev}:{stream.st_ino}"):
+            board.start()
+        board.request("GET", "/healthz")
+        board.end()
+        lines = board.log_text().splitlines()
+        self.assertIn("GET /healthz 200 0 ms", lines)
+        self.assertTrue(all(line.startswith("zumbra-board") or line.startswith("GET ")
+                            for line in lines), lines)
+
     def test_a_password_in_the_store_address_is_never_logged(self):
         from board_server import BOARD
         run = subprocess.run([BOARD, "--database", "postgresql://zumbra:hunter2@127.0.0.1:1/x",
@@ -232,6 +247,52 @@ class LogTest(unittest.TestCase):
                              capture_output=True, text=True, timeout=60)
         self.assertNotEqual(run.returncode, 0)
         self.assertNotIn("hunter2", run.stderr)
+
+
+class EnvironmentOf:
+    """The board's environment with some variables set, for one start."""
+
+    def __init__(self, **variables):
+        self.variables, self.before = variables, {}
+
+    def __enter__(self):
+        for name, value in self.variables.items():
+            self.before[name] = os.environ.get(name)
+            os.environ[name] = value
+
+    def __exit__(self, *exc):
+        for name, value in self.before.items():
+            if value is None:
+                os.environ.pop(name)
+            else:
+                os.environ[name] = value
+
+
+class SystemdTest(unittest.TestCase):
+    """As a Type=notify service: ready once it listens, the watchdog told while the I/O loop
+    turns, and stopping said before it stops."""
+
+    def test_the_board_tells_systemd_what_it_does(self):
+        folder = tempfile.mkdtemp(prefix="zumbra-notify-")
+        self.addCleanup(shutil.rmtree, folder)
+        path = os.path.join(folder, "notify")
+        listener = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.addCleanup(listener.close)
+        listener.bind(path)
+        listener.settimeout(30)
+        with EnvironmentOf(NOTIFY_SOCKET=path, WATCHDOG_USEC="200000"):
+            board = BoardServer()
+        self.addCleanup(board.stop)
+        messages = [listener.recv(4096).decode()]
+        self.assertIn("READY=1", messages[0])
+        self.assertIn(f"listening on 127.0.0.1:{board.port}", messages[0])
+        # Half the watchdog's time apart: a few within a second.
+        while sum("WATCHDOG=1" in m for m in messages) < 3:
+            messages.append(listener.recv(4096).decode())
+        board.process.terminate()
+        while "STOPPING=1" not in messages[-1]:
+            messages.append(listener.recv(4096).decode())
+        board.end()
 
 
 if __name__ == "__main__":

@@ -100,6 +100,8 @@ std::optional<Api::BoardQuery> Api::ReadBoardQuery(const Request& req, Response&
 bool Api::ShowKeptBoard(const Request& req, Response& res) {
   const auto query = ReadBoardQuery(req, res);
   if (!query) return true;
+  // While the store is away nobody can say a kept board is still the board.
+  if (!watch_.Answering()) return false;
   const auto kept = boards_.Find(query->cache_key, watch_.Stamp());
   if (!kept) return false;
   AnswerKept(req, res, *kept, kJson, kBoardLifetime);

@@ -88,12 +88,13 @@ void RaiseDescriptorLimit() {
   }
 }
 
-// Tells systemd the loop still turns, for as long as it does.
+// Tells systemd the loop still turns, from the loop, for as long as it does.
 void KeepWatchdogFed(net::steady_timer& timer, std::chrono::microseconds every) {
-  NotifyAlive();
   timer.expires_after(every);
   timer.async_wait([&timer, every](boost::system::error_code error) {
-    if (!error) KeepWatchdogFed(timer, every);
+    if (error) return;
+    NotifyAlive();
+    KeepWatchdogFed(timer, every);
   });
 }
 
@@ -145,14 +146,13 @@ void Serve(const ServeOptions& options) {
     watchdog.cancel();
     io.stop();
   });
-  if (const auto every = WatchdogInterval()) KeepWatchdogFed(watchdog, *every);
-
   const std::string listening = "listening on " + options.host + ":" +
                                 std::to_string(listener->Port());
   LogLine("zumbra-board " ZUMBRA_VERSION ": " + listening + ", store " +
           StoreForLog(options.database) + ", " + std::to_string(options.workers) + " judge" +
           (options.workers == 1 ? "" : "s") + ", " + std::to_string(IoThreads()) + " I/O threads");
   NotifyReady(listening);
+  if (const auto every = WatchdogInterval()) KeepWatchdogFed(watchdog, *every);
 
   std::vector<std::thread> io_threads;
   for (unsigned i = 1; i < IoThreads(); ++i) io_threads.emplace_back([&io] { io.run(); });

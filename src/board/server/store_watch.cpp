@@ -1,5 +1,7 @@
 #include "store_watch.h"
 
+#include "board_log.h"
+
 namespace zumbra::board {
 
 StoreWatch::StoreWatch(Store& store, Metrics& metrics) : store_(store), metrics_(metrics) {
@@ -57,7 +59,12 @@ void StoreWatch::ReadOnce() {
     if (failure.empty()) failure = "no reason given";
     metrics_.CountStoreError();
   }
+  answering_.store(failure.empty(), std::memory_order_release);
   std::lock_guard lock(mutex_);
+  if (failure != failure_) {
+    LogLine(failure.empty() ? "zumbra-board: the store answers again"
+                            : "zumbra-board: the store is unavailable: " + failure);
+  }
   read_started_ = {};
   failure_ = std::move(failure);
 }

@@ -37,6 +37,8 @@ class StoreWatch {
 
   // None while the store answers; else why it does not, for /healthz.
   std::optional<std::string> Problem() const;
+  // False since the last read failed: what was kept from the store may be out of date.
+  bool Answering() const { return answering_.load(std::memory_order_acquire); }
   std::int64_t Pending() const { return pending_.load(std::memory_order_relaxed); }
 
  private:
@@ -47,6 +49,7 @@ class StoreWatch {
   Metrics& metrics_;
   std::atomic<std::uint64_t> stamp_{1};
   std::atomic<std::int64_t> pending_{0};
+  std::atomic<bool> answering_{true};
   std::optional<std::int64_t> version_;  // the watch thread's alone
   mutable std::mutex mutex_;
   std::condition_variable stopped_;

@@ -2,11 +2,13 @@
 // The score board's HTTP calls, in the background with Qt Network: a request never waits and
 // its answer comes later through the event loop, so no tick is ever held up. Every answer is
 // bounded in time (kBoardTimeoutMs) and size; a board that answers slowly, not at all, or
-// with more than the limit reads as no answer.
+// with more than the limit reads as no answer. Over https the board's certificate is checked
+// against the system's authorities and those in the file SSL_CERT_FILE names.
 
 #include <QByteArray>
 #include <QJsonObject>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QString>
 
 #include <functional>
@@ -67,6 +69,9 @@ class BoardHttp : public QObject {
  private:
   // Made at the first request: a player who never sends pays nothing for it at start-up.
   QNetworkAccessManager* manager_ = nullptr;
+  // The certificates trusted for the board when SSL_CERT_FILE names more; read with the
+  // manager.
+  std::optional<QSslConfiguration> trust_;
   QString base_;
   int in_flight_ = 0;
 };

@@ -1,14 +1,18 @@
 # The score board's package, checked from outside; sourced by check_package.sh, which gives
-# $board_deb, $work and fail. The server, its manual page, its copy of the game page and its
-# systemd unit are in their places; the unit verifies, stays within its sandbox's exposure,
-# and its command line, run from the unpacked package, serves the game and the boards.
+# $board_deb, $source_dir, $work and fail. The server, its manual page, its copy of the game
+# page, its systemd unit and the example site for nginx are in their places; the unit
+# verifies, stays within its sandbox's exposure, and its command line, run from the unpacked
+# package, serves the game and the boards; the example is the one tests/board/tls_test.py
+# puts in front of a board.
 
 echo "== zumbra-board: the file list"
 dpkg-deb --fsys-tarfile "$board_deb" | tar -t | sed 's|^\./|/|' | sort >"$work/board-files"
 site=/usr/share/zumbra-board/site
+nginx_example=/usr/share/doc/zumbra-board/examples/nginx-site.conf
 for file in /usr/bin/zumbra-board /lib/systemd/system/zumbra-board.service \
     /usr/share/man/man1/zumbra-board.1.gz /usr/share/doc/zumbra-board/copyright \
-    "$site/index.html" "$site/zumbra-core.js" "$site/zumbra-core.wasm" "$site/sw.js"; do
+    "$site/index.html" "$site/zumbra-core.js" "$site/zumbra-core.wasm" "$site/sw.js" \
+    "$nginx_example"; do
   grep -qxF "$file" "$work/board-files" || fail "$file is not in zumbra-board"
 done
 if grep -v -e '^/$' -e '^/usr/$' -e '^/usr/bin/' -e '^/usr/share/' -e '^/lib/$' \
@@ -24,6 +28,8 @@ board_root="$work/board-root"
 dpkg-deb -x "$board_deb" "$board_root"
 warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$board_root/usr/share/man/man1/zumbra-board.1.gz" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man zumbra-board: $warnings"
+cmp -s "$board_root$nginx_example" "$source_dir/debian/examples/nginx-site.conf" ||
+  fail "$nginx_example is not debian/examples/nginx-site.conf as it is"
 # Beyond what debhelper writes for the unit, only the purge of the board's state folder.
 scripts=$(dpkg-deb --ctrl-tarfile "$board_deb" | tar -t | sed 's|^\./||' | grep -v -x -e '' -e control -e md5sums | sort | tr '\n' ' ')
 [ "$scripts" = "postinst postrm prerm " ] || fail "zumbra-board's control files: $scripts"

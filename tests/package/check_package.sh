@@ -2,9 +2,10 @@
 # The two Debian packages build and pass lintian (warnings only where the override file says
 # why): zumbra holds the programs, data, menu entry, icons, metadata and manual pages in their
 # places, each checked by its own validator; zumbra-board its server, its copy of the game
-# page, its manual page and a systemd unit that verifies and stays sandboxed. With
-# ZUMBRA_TEST_DPKG=1, as root on a throwaway machine, both are also installed, removed and
-# purged, which must leave no file behind. Skips (77) when the packaging tools are missing.
+# page, its manual page, a systemd unit that verifies and stays sandboxed, and an example
+# site for nginx. With ZUMBRA_TEST_DPKG=1, as root on a throwaway machine, both are also
+# installed, removed and purged, which must leave no file behind. Skips (77) when the
+# packaging tools are missing.
 set -euo pipefail
 source_dir="$1"
 for tool in dpkg-buildpackage lintian desktop-file-validate appstreamcli fakeroot update-mime-database \

@@ -37,9 +37,9 @@ def served(directory, port=0):
         server.server_close()
 
 
-def chromium(width=1024, height=768, device_scale=None):
+def chromium(width=1024, height=768, device_scale=None, flags=()):
     """A fresh headless Chromium with its own profile, at `device_scale` device pixels per CSS
-    pixel when given; the caller quits it."""
+    pixel when given, with further command-line `flags`; the caller quits it."""
     profile = tempfile.mkdtemp(prefix="zumbra-chromium-")
     options = webdriver.ChromeOptions()
     options.binary_location = "/usr/bin/chromium"
@@ -50,6 +50,8 @@ def chromium(width=1024, height=768, device_scale=None):
         options.add_argument(flag)
     if device_scale is not None:
         options.add_argument(f"--force-device-scale-factor={device_scale}")
+    for flag in flags:
+        options.add_argument(flag)
     if os.geteuid() == 0:
         options.add_argument("--no-sandbox")
     options.set_capability("goog:loggingPrefs", {"browser": "ALL"})

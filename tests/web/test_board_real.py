@@ -31,11 +31,12 @@ MATCHED = 2
 
 
 class PageOnTheBoard:
-    """One Chromium on the page the board serves, for a test and the joint test alike."""
+    """One Chromium on the page the board serves, for a test, the joint test and the board's TLS
+    test alike; `flags` go to Chromium's command line."""
 
-    def __init__(self, url):
+    def __init__(self, url, flags=()):
         self.url = url
-        self.driver = chromium()
+        self.driver = chromium(flags=flags)
 
     def quit(self):
         quit_chromium(self.driver)

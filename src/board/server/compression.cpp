@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cctype>
 #include <charconv>
 #include <stdexcept>
 
@@ -74,11 +75,14 @@ Encoding ChosenEncoding(std::string_view accept, bool have_gzip, bool have_brotl
   double gzip = -1, brotli = -1, any = 0;
   while (!accept.empty()) {
     const auto comma = accept.find(',');
-    const std::string_view item = accept.substr(0, comma);
+    // Codings and their parameters are case-insensitive.
+    std::string item(accept.substr(0, comma));
+    for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     accept = comma == std::string_view::npos ? std::string_view() : accept.substr(comma + 1);
     const auto semicolon = item.find(';');
-    const std::string_view coding = Trimmed(item.substr(0, semicolon));
-    const double q = semicolon == std::string_view::npos ? 1 : Quality(item.substr(semicolon));
+    const std::string_view coding = Trimmed(std::string_view(item).substr(0, semicolon));
+    const double q =
+        semicolon == std::string::npos ? 1 : Quality(std::string_view(item).substr(semicolon));
     if (coding == "br") brotli = q;
     if (coding == "gzip" || coding == "x-gzip") gzip = q;
     if (coding == "*") any = q;

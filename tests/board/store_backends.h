@@ -49,7 +49,7 @@ class Databases : public ::testing::Environment {
   std::string FreshPostgres() {
     if (admin_url_.empty()) {
       postgres_folder_ = MakeTempFolder();
-      admin_url_ = Output(std::string(ZUMBRA_PRIVATE_POSTGRES) + " start " + postgres_folder_);
+      admin_url_ = Output(Script() + " start " + postgres_folder_);
     }
     const std::string name = "store_" + std::to_string(++made_);
     pqxx::connection admin(admin_url_);
@@ -59,15 +59,21 @@ class Databases : public ::testing::Environment {
     return url;
   }
 
+  // Stops the private cluster's server as a crash would, and starts it again on its files.
+  void HaltPostgres() { Output(Script() + " halt " + postgres_folder_); }
+  void ResumePostgres() { Output(Script() + " resume " + postgres_folder_); }
+
   void TearDown() override {
     if (!postgres_folder_.empty()) {
-      std::system((std::string(ZUMBRA_PRIVATE_POSTGRES) + " stop " + postgres_folder_).c_str());
+      std::system((Script() + " stop " + postgres_folder_).c_str());
     }
     if (!sqlite_folder_.empty()) std::filesystem::remove_all(sqlite_folder_);
   }
 
  private:
   friend const ::testing::Environment* RegisterDatabases();
+  static std::string Script() { return ZUMBRA_PRIVATE_POSTGRES; }
+
   static inline Databases* instance_ = nullptr;
   std::string sqlite_folder_, postgres_folder_, admin_url_;
   int made_ = 0;

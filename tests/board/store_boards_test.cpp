@@ -1,8 +1,9 @@
 // The boards keep each player's best game, ties to the earlier one, under the right dated
-// keys; pages and ranks follow that order, and a hidden game gives way to the player's next
-// best until it is shown again.
+// keys; pages and ranks follow that order, a hidden game gives way to the player's next best
+// until it is shown again, and the board version moves whenever any of that changes a row.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 
 #include "board/store/board_keys.h"
@@ -284,6 +285,47 @@ TEST_P(StoreTest, OnlyAcceptedGamesAreHidden) {
   }
   EXPECT_TRUE(store_->ReadReplay(pending));
   EXPECT_FALSE(store_->FindSubmission(pending)->hidden);
+}
+
+struct VersionStep {
+  std::string what;
+  std::function<void()> change;
+  bool moves;  // the version after it is higher
+};
+
+// A process keeps what it rendered while the version stays: whatever may change a row of a
+// board, or a name on one, moves it, and nothing else does.
+TEST_P(StoreTest, TheBoardVersionMovesWithTheBoardsAlone) {
+  const std::int64_t ann = NewPlayer("ann");
+  const std::int64_t first = Submit(ann), better = Submit(ann), lower = Submit(ann);
+  const std::int64_t daily = Submit(ann), forged = Submit(ann);
+  const std::vector<VersionStep> steps = {
+      {"a player joins", [&] { NewPlayer("bob"); }, false},
+      {"a game is sent", [&] { Submit(ann); }, false},
+      {"games are claimed", [&] { store_->ClaimPending("v", 10, 1000, 60); }, false},
+      {"a game is rejected", [&] { store_->Reject(forged, "forged"); }, false},
+      {"a player's first game is accepted", [&] { store_->Accept(first, 10, 1, ""); }, true},
+      {"their better game is accepted", [&] { store_->Accept(better, 20, 1, ""); }, true},
+      {"their lower game is accepted", [&] { store_->Accept(lower, 5, 1, ""); }, false},
+      {"a lower game opens a daily board",
+       [&] { store_->Accept(daily, 7, 1, "2026-12-24"); },
+       true},
+      {"a verdict comes again", [&] { store_->Accept(first, 99, 1, ""); }, false},
+      {"leases are released", [&] { store_->ReleaseLeases("v"); }, false},
+      {"the player is renamed", [&] { store_->RenamePlayer(ann, "anna"); }, true},
+      {"a game on no board is hidden", [&] { store_->Hide(lower, "cheating"); }, false},
+      {"a rejected game is hidden", [&] { store_->Hide(forged, "cheating"); }, false},
+      {"the best game is hidden", [&] { store_->Hide(better, "cheating"); }, true},
+      {"it is shown again", [&] { store_->Unhide(better); }, true},
+  };
+  for (const VersionStep& step : steps) {
+    const std::int64_t before = store_->BoardVersion();
+    step.change();
+    const std::int64_t after = store_->BoardVersion();
+    EXPECT_GE(after, before) << step.what;
+    EXPECT_EQ(after > before, step.moves) << step.what;
+  }
+  EXPECT_EQ(OpenStore(url_)->BoardVersion(), store_->BoardVersion());
 }
 
 }  // namespace

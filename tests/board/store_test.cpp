@@ -1,11 +1,19 @@
 // Both stores keep players, submissions and verdicts alike: what goes in comes back verbatim,
-// pending work goes to one verifier at a time, a verdict counts once, and a database keeps
-// its schema's version across openings.
+// pending work goes to one verifier at a time, a verdict counts once, a database keeps its
+// schema's version across openings, and a database that goes away fails the calls made
+// meanwhile, with nothing done, until it is back.
+
+#include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <set>
 #include <thread>
 
+#include "board/store/postgres_url.h"
+#include "store_outages.h"
 #include "store_test.h"
 
 namespace zumbra::board::testing {
@@ -103,6 +111,30 @@ TEST_P(StoreTest, LeasesHandWorkToOneVerifierUntilTheyRunOut) {
   EXPECT_EQ(ids(store_->ClaimPending("c", 5, 1060, 60)), (std::vector<std::int64_t>{two}));
   EXPECT_TRUE(store_->Reject(two, "the world differs from the recording at tick 3"));
   EXPECT_EQ(ids(store_->ClaimPending("d", 5, 99999, 60)), (std::vector<std::int64_t>{three}));
+}
+
+// What a restarted process does for the judges of one that died: their live leases end.
+TEST_P(StoreTest, ReleasedLeasesAreClaimedAgainAtOnce) {
+  const std::int64_t player = NewPlayer();
+  const std::int64_t one = Submit(player), two = Submit(player), three = Submit(player);
+  const std::int64_t four = Submit(player);
+  ASSERT_EQ(store_->ClaimPending("host:7:0", 2, 1000, 60).size(), 2u);
+  ASSERT_EQ(store_->ClaimPending("host:8:0", 1, 1000, 60).size(), 1u);
+  EXPECT_EQ(store_->LeaseHolders(), (std::vector<std::string>{"host:7:0", "host:8:0"}));
+  // A verdict ends its lease; a released lease is released once.
+  EXPECT_TRUE(store_->Accept(one, 5, 50, ""));
+  EXPECT_EQ(store_->ReleaseLeases("host:7:0"), 1);
+  EXPECT_EQ(store_->ReleaseLeases("host:7:0"), 0);
+  EXPECT_EQ(store_->ReleaseLeases("nobody"), 0);
+  EXPECT_EQ(store_->LeaseHolders(), (std::vector<std::string>{"host:8:0"}));
+  std::vector<std::int64_t> claimed;
+  for (const Work& work : store_->ClaimPending("new", 5, 1001, 60)) {
+    claimed.push_back(work.submission_id);
+  }
+  EXPECT_EQ(claimed, (std::vector<std::int64_t>{two, four}));
+  EXPECT_TRUE(store_->Reject(three, "the world differs from the recording at tick 3"));
+  EXPECT_EQ(store_->LeaseHolders(), (std::vector<std::string>{"new"}));
+  EXPECT_EQ(store_->CountPending(), 2);
 }
 
 TEST_P(StoreTest, TwoStoresOnOneDatabaseNeverClaimTheSameWork) {
@@ -203,6 +235,8 @@ TEST_P(StoreTest, AcceptedGamesAreListedOldestFirstAndCounted) {
   const std::int64_t b = Accepted(player, 2), c = Accepted(player, 3);
   ASSERT_TRUE(store_->Reject(Submit(player), "line 14: no such input"));
   ASSERT_TRUE(store_->Hide(b, "cheating"));
+  // A claimed game is still pending.
+  ASSERT_EQ(store_->ClaimPending("v", 5, 1000, 60).size(), 1u);
   std::vector<std::int64_t> seen;
   for (std::int64_t after = 0;;) {
     const std::vector<Work> page = store_->AcceptedAfter(after, 2);
@@ -215,19 +249,34 @@ TEST_P(StoreTest, AcceptedGamesAreListedOldestFirstAndCounted) {
   EXPECT_EQ(counts.pending, 1);
   EXPECT_EQ(counts.accepted, 3);
   EXPECT_EQ(counts.rejected, 1);
+  EXPECT_EQ(store_->CountPending(), 1);
 }
 
 TEST_P(StoreTest, AReopenedDatabaseKeepsItsDataAndVersion) {
   const std::int64_t player = NewPlayer("kept");
   const std::int64_t game = Accepted(player, 40);
   store_.reset();
-  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), 1);
+  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), 2);
   EXPECT_EQ(QueryNumber(url_, "SELECT COUNT(*) FROM schema_version"), 1);
   store_ = OpenStore(url_);
   EXPECT_EQ(store_->FindPlayer(player)->name, "kept");
   EXPECT_EQ(store_->Ranks(game), (std::vector<std::pair<std::string, std::int64_t>>{
                                      {"all-time", 1}, {"week:2026-12-21", 1}}));
   EXPECT_EQ(QueryNumber(url_, "SELECT COUNT(*) FROM schema_version"), 1);
+}
+
+// As the first version of the schema left it: no board version.
+TEST_P(StoreTest, AnOlderDatabaseIsBroughtUpToDate) {
+  const std::int64_t player = NewPlayer("kept");
+  Accepted(player, 40);
+  store_.reset();
+  Execute(url_, "DROP TABLE board_version; UPDATE schema_version SET version = 1");
+  store_ = OpenStore(url_);
+  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), 2);
+  EXPECT_EQ(store_->ReadBoard("all-time", 0, 10).total, 1);
+  const std::int64_t version = store_->BoardVersion();
+  store_->RenamePlayer(player, "renamed");
+  EXPECT_GT(store_->BoardVersion(), version);
 }
 
 TEST_P(StoreTest, ProcessesStartingTogetherMigrateOnce) {
@@ -256,7 +305,7 @@ TEST_P(StoreTest, ANewerSchemaIsRefused) {
     ADD_FAILURE() << "opened a database of a newer schema";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(),
-                 "the board's database has schema version 99, newer than this program's 1");
+                 "the board's database has schema version 99, newer than this program's 2");
   }
 }
 
@@ -278,6 +327,144 @@ TEST(OpenStore, RefusesWhatItDoesNotKnow) {
       EXPECT_EQ(error.what(), message);
     }
   }
+}
+
+// Calls that write, each a different statement, on a store with `player` and its pending game.
+std::vector<std::pair<std::string, std::function<void()>>> Writes(Store& store,
+                                                                  std::int64_t player,
+                                                                  std::int64_t game) {
+  return {
+      {"AddPlayer", [&store] { store.AddPlayer("new", "t"); }},
+      {"RenamePlayer", [&store, player] { store.RenamePlayer(player, "renamed"); }},
+      {"AddSubmission", [&store, player] { store.AddSubmission(player, "x", "x", kThursday); }},
+      {"ClaimPending", [&store] { store.ClaimPending("v", 5, 1000, 60); }},
+      {"Accept", [&store, game] { store.Accept(game, 10, 100, ""); }},
+  };
+}
+
+// Nothing any failed call began was kept.
+void ExpectUntouched(Store& store, std::int64_t player) {
+  EXPECT_EQ(store.FindPlayer(player)->name, "kept");
+  EXPECT_EQ(store.FindPlayer(player + 1), std::nullopt);
+  EXPECT_EQ(store.CountPending(), 1);
+  EXPECT_EQ(store.LeaseHolders(), std::vector<std::string>());
+}
+
+TEST(PostgresStore, CallsFailWhileTheServerIsDownAndWorkOnceItIsBack) {
+  const auto store = OpenStore(Databases::Get().FreshPostgres());
+  const std::int64_t player = store->AddPlayer("kept", "t");
+  const std::int64_t game = store->AddSubmission(player, "a", "a", kThursday).submission_id;
+  const auto writes = Writes(*store, player, game);
+  {
+    HaltedPostgres halted;
+    for (const auto& [what, call] : writes) EXPECT_THROW(call(), StoreUnavailable) << what;
+    EXPECT_THROW(store->BoardVersion(), StoreUnavailable);
+    EXPECT_THROW(store->CountPending(), StoreUnavailable);
+    halted.Resume();
+    ExpectUntouched(*store, player);
+  }
+  for (const auto& [what, call] : writes) EXPECT_NO_THROW(call()) << what;
+  // Every connection of the pool, not only the one that saw the server go, comes back.
+  std::vector<std::thread> readers;
+  for (int i = 0; i < 8; ++i) {
+    readers.emplace_back([&] { EXPECT_NO_THROW(store->ReadBoard("all-time", 0, 10)); });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(store->ReadBoard("all-time", 0, 10).total, 1);
+}
+
+// The server ends one connection in the middle of a transaction (a lock wait), then every
+// other idle one, as an operator's pg_terminate_backend or a pooler's restart would.
+TEST(PostgresStore, AConnectionTheServerEndsFailsItsCallAloneAndComesBack) {
+  const std::string url = Databases::Get().FreshPostgres();
+  const auto store = OpenStore(url);
+  const std::int64_t player = store->AddPlayer("kept", "t");
+  store->AddSubmission(player, "a", "a", kThursday);
+  pqxx::connection admin(url);
+  pqxx::work holder(admin);
+  holder.exec("SELECT id FROM players WHERE id = " + std::to_string(player) + " FOR UPDATE");
+  auto renaming = std::async(std::launch::async, [&] { store->RenamePlayer(player, "lost"); });
+  const std::string waiting =
+      "SELECT pid FROM pg_stat_activity WHERE datname = current_database() AND "
+      "wait_event_type = 'Lock'";
+  while (QueryNumber(url, "SELECT COUNT(*) FROM (" + waiting + ") w") == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  Execute(url, "SELECT pg_terminate_backend(pid) FROM (" + waiting + ") w");
+  EXPECT_THROW(renaming.get(), StoreUnavailable);
+  holder.abort();
+  ExpectUntouched(*store, player);
+
+  Execute(url, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+               "current_database() AND pid <> pg_backend_pid()");
+  store->RenamePlayer(player, "renamed");
+  EXPECT_EQ(store->FindPlayer(player)->name, "renamed");
+}
+
+TEST(PostgresStore, ConnectingToAServerThatNeverAnswersGivesUp) {
+  SilentServer server;
+  auto opening = std::async(std::launch::async, [&] {
+    OpenStore("postgresql://board@127.0.0.1:" + std::to_string(server.port()) + "/board");
+  });
+  // Far past the connect timeout: a wait this long is one that would never end.
+  const bool ended = opening.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  server.Close();
+  EXPECT_TRUE(ended) << "still connecting to a silent server after 60 s";
+  try {
+    opening.get();
+    ADD_FAILURE() << "connected to a server that never answers";
+  } catch (const StoreUnavailable& error) {
+    EXPECT_NE(std::string(error.what()).find("timeout expired"), std::string::npos)
+        << error.what();
+  }
+}
+
+TEST(PostgresStore, TheOperatorsConnectionLimitsWin) {
+  const std::string ours =
+      "keepalives=1&keepalives_idle=5&keepalives_interval=2&keepalives_count=3&"
+      "tcp_user_timeout=10000";
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"postgresql://db.example/board", "postgresql://db.example/board?connect_timeout=2&" + ours},
+      {"postgresql://board@/board?host=/run/pg&port=5432",
+       "postgresql://board@/board?host=/run/pg&port=5432&connect_timeout=2&" + ours},
+      {"postgresql://db/board?", "postgresql://db/board?connect_timeout=2&" + ours},
+      {"postgresql://db/board?keepalives_idle=60&connect_timeout=10",
+       "postgresql://db/board?keepalives_idle=60&connect_timeout=10&keepalives=1&"
+       "keepalives_interval=2&keepalives_count=3&tcp_user_timeout=10000"},
+  };
+  ::unsetenv("PGCONNECT_TIMEOUT");
+  for (const auto& [url, limited] : cases) EXPECT_EQ(WithConnectionLimits(url), limited);
+  ::setenv("PGCONNECT_TIMEOUT", "30", 1);
+  EXPECT_EQ(WithConnectionLimits("postgresql://db/board"), "postgresql://db/board?" + ours);
+  ::unsetenv("PGCONNECT_TIMEOUT");
+  EXPECT_THROW(WithConnectionLimits("postgresql://db/board?no_such_option=1"),
+               std::runtime_error);
+}
+
+TEST(SqliteStore, CallsFailWhileTheDiskIsFullAndWorkOnceThereIsRoom) {
+  const auto store = OpenStore(Databases::Get().FreshSqlite());
+  const std::int64_t player = store->AddPlayer("kept", "t");
+  const std::int64_t game = store->AddSubmission(player, "a", "a", kThursday).submission_id;
+  const auto writes = Writes(*store, player, game);
+  std::vector<std::string> outcomes;
+  {
+    NoRoomOnDisk full;
+    for (const auto& [what, call] : writes) {
+      try {
+        call();
+        outcomes.push_back(what + " succeeded");
+      } catch (const StoreUnavailable&) {
+        outcomes.push_back(what + " unavailable");
+      } catch (const std::exception& error) {
+        outcomes.push_back(what + ": " + error.what());
+      }
+    }
+  }
+  std::vector<std::string> expected;
+  for (const auto& [what, call] : writes) expected.push_back(what + " unavailable");
+  EXPECT_EQ(outcomes, expected);
+  ExpectUntouched(*store, player);
+  for (const auto& [what, call] : writes) EXPECT_NO_THROW(call()) << what;
 }
 
 }  // namespace

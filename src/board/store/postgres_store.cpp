@@ -4,6 +4,7 @@
 #include <pqxx/pqxx>
 #include <stdexcept>
 
+#include "board/store/postgres_url.h"
 #include "board/store/sql.h"
 #include "board/store/sql_store.h"
 
@@ -53,6 +54,10 @@ const std::vector<std::string> kMigrations = {
          ON entries (board, score DESC, received, submission_id, player_id, ticks);
        CREATE INDEX entries_submission ON entries (submission_id);
        CREATE TABLE board_totals (board TEXT PRIMARY KEY, total BIGINT NOT NULL);)",
+    // One row that every change to a board's rows or to a name on them bumps, in the same
+    // transaction, so each process knows when the boards it rendered are out of date.
+    R"(CREATE TABLE board_version (version BIGINT NOT NULL);
+       INSERT INTO board_version (version) VALUES (1);)",
 };
 
 // A blob as bytea's hex input, which a text parameter can carry whatever the bytes are.
@@ -68,23 +73,53 @@ std::string HexBytea(const std::string& bytes) {
   return text;
 }
 
+// libpq's message on one line, for the log: it breaks its lines and indents the next.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    const bool space = c == '\n' || c == '\t' || c == ' ';
+    if (!space) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// One connection that outlives the server's: a connection that breaks is dropped, and the next
+// call connects again and prepares its statements anew.
 class PostgresConnection final : public SqlConnection {
  public:
-  explicit PostgresConnection(const std::string& url) : conn_(url) {}
+  explicit PostgresConnection(const std::string& url) : url_(WithConnectionLimits(url)) {
+    Guarded([this] { Connect(); });
+  }
+  PostgresConnection(const PostgresConnection&) = delete;
+  PostgresConnection& operator=(const PostgresConnection&) = delete;
+  ~PostgresConnection() override { Drop(); }
 
-  void Begin(bool) override { txn_ = std::make_unique<pqxx::work>(conn_); }
+  void Begin(bool) override {
+    Guarded([this] {
+      if (!conn_) Connect();
+      try {
+        txn_ = std::make_unique<pqxx::work>(*conn_);
+      } catch (const pqxx::broken_connection&) {
+        // It broke while it waited in the pool (a server restarted since): nothing ran on it,
+        // so a new one takes its place at once and the call goes on.
+        Drop();
+        Connect();
+        txn_ = std::make_unique<pqxx::work>(*conn_);
+      }
+    });
+  }
   void Commit() override {
-    txn_->commit();
+    Guarded([this] { txn_->commit(); });
     txn_.reset();
   }
   void Rollback() noexcept override { txn_.reset(); }  // an uncommitted work aborts as it ends
 
   Rows Run(Sql which, const std::vector<Value>& params) override {
-    const std::size_t index = static_cast<std::size_t>(which);
-    if (!prepared_[index]) {
-      conn_.prepare(SqlName(which), SqlText(which, Dialect::Postgres));
-      prepared_[index] = true;
-    }
     std::vector<std::string> texts(params.size());
     std::vector<const char*> values(params.size(), nullptr);
     for (std::size_t i = 0; i < params.size(); ++i) {
@@ -92,15 +127,57 @@ class PostgresConnection final : public SqlConnection {
       texts[i] = ParamText(params[i]);
       values[i] = texts[i].c_str();
     }
-    return ReadRows(
-        txn_->exec_prepared(SqlName(which), pqxx::prepare::make_dynamic_params(values)));
+    return Guarded([&] {
+      const std::size_t index = static_cast<std::size_t>(which);
+      if (!prepared_[index]) {
+        conn_->prepare(SqlName(which), SqlText(which, Dialect::Postgres));
+        prepared_[index] = true;
+      }
+      return ReadRows(
+          txn_->exec_prepared(SqlName(which), pqxx::prepare::make_dynamic_params(values)));
+    });
   }
 
-  void Execute(const std::string& script) override { txn_->exec(script); }
-  void LockSchema() override { txn_->exec(kLockSchema); }
+  void Execute(const std::string& script) override {
+    Guarded([&] { txn_->exec(script); });
+  }
+  void LockSchema() override {
+    Guarded([this] { txn_->exec(kLockSchema); });
+  }
   const std::vector<std::string>& Migrations() const override { return kMigrations; }
 
  private:
+  void Connect() {
+    conn_ = std::make_unique<pqxx::connection>(url_);
+    prepared_.fill(false);
+  }
+  // The transaction first: it ends on the connection it was begun on.
+  void Drop() noexcept {
+    txn_.reset();
+    conn_.reset();
+  }
+
+  // Runs `call`, turning a database that is away into StoreUnavailable and dropping the
+  // connection it broke; other errors, the call's own, pass as they are. A server that ends a
+  // connection (shutting down, pg_terminate_backend) sends its FATAL error and closes it, and
+  // libpqxx reports a closed connection as broken whatever the error said.
+  template <typename Call>
+  auto Guarded(Call&& call) -> decltype(call()) {
+    try {
+      return call();
+    } catch (const pqxx::in_doubt_error& error) {
+      // The connection broke while the server committed, so the change may or may not stand.
+      // Every call is one its caller may repeat: a verdict counts once, the same replay is the
+      // same submission, a claim nobody judges comes back when its lease runs out.
+      Drop();
+      throw StoreUnavailable("PostgreSQL is unavailable, the last change may or may not have "
+                             "been made: " + OneLine(error.what()));
+    } catch (const pqxx::broken_connection& error) {
+      Drop();
+      throw StoreUnavailable("PostgreSQL is unavailable: " + OneLine(error.what()));
+    }
+  }
+
   static std::string ParamText(const Value& value) {
     if (const auto* number = std::get_if<std::int64_t>(&value)) return std::to_string(*number);
     if (const auto* bytes = std::get_if<Bytes>(&value)) return HexBytea(bytes->data);
@@ -128,7 +205,8 @@ class PostgresConnection final : public SqlConnection {
     return rows;
   }
 
-  pqxx::connection conn_;
+  std::string url_;
+  std::unique_ptr<pqxx::connection> conn_;
   std::unique_ptr<pqxx::work> txn_;
   std::array<bool, kSqlCount> prepared_{};
 };

@@ -86,6 +86,16 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
      "SELECT s.id, r.text, s.received FROM submissions s JOIN replays r "
      "ON r.submission_id = s.id WHERE s.status = 1 AND s.id > $1 ORDER BY s.id LIMIT $2"},
     {Sql::CountByStatus, "SELECT status, COUNT(*) FROM submissions GROUP BY status"},
+    // Its condition is the pending index's own, so the count walks that small index alone.
+    {Sql::CountPending, "SELECT COUNT(*) FROM submissions WHERE status = 0"},
+    {Sql::BoardVersion, "SELECT version FROM board_version"},
+    {Sql::BumpBoardVersion, "UPDATE board_version SET version = version + 1"},
+    {Sql::LeaseHolders,
+     "SELECT DISTINCT lease_worker FROM submissions WHERE status = 0 AND lease_worker IS NOT NULL "
+     "ORDER BY lease_worker"},
+    {Sql::ReleaseLeases,
+     "UPDATE submissions SET lease_worker = NULL, lease_until = NULL "
+     "WHERE status = 0 AND lease_worker = $1 RETURNING id"},
 }};
 
 // Each statement at its own number, so that the table and the enum cannot drift apart.

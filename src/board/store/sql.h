@@ -51,8 +51,13 @@ enum class Sql {
   BoardPage,
   AcceptedAfter,
   CountByStatus,
+  CountPending,
+  BoardVersion,
+  BumpBoardVersion,
+  LeaseHolders,
+  ReleaseLeases,
 };
-inline constexpr int kSqlCount = static_cast<int>(Sql::CountByStatus) + 1;
+inline constexpr int kSqlCount = static_cast<int>(Sql::ReleaseLeases) + 1;
 
 enum class Dialect { Sqlite, Postgres };
 // The statement's text for one database: row locks only where the database has them, and

@@ -47,19 +47,28 @@ std::vector<Value> EntryValues(const std::string& key, const Standing& game) {
   return {key, game.player_id, game.submission_id, game.score, game.ticks, game.received};
 }
 
-// Puts `game` on the board unless the player's row there is as good already.
-void Place(Transaction& txn, const std::string& key, const Standing& game) {
+// Puts `game` on the board unless the player's row there is as good already; true when the
+// board changed.
+bool Place(Transaction& txn, const std::string& key, const Standing& game) {
   const Rows held = txn.Run(Sql::EntryOf, {key, game.player_id});
   if (held.empty()) {
     txn.Run(Sql::InsertEntry, EntryValues(key, game));
     txn.Run(Sql::AddToTotal, {key, std::int64_t{1}});
-    return;
+    return true;
   }
   Standing current = game;
   current.submission_id = IntOf(held[0][0]);
   current.score = IntOf(held[0][1]);
   current.received = IntOf(held[0][2]);
-  if (Before(game, current)) txn.Run(Sql::UpdateEntry, EntryValues(key, game));
+  if (!Before(game, current)) return false;
+  txn.Run(Sql::UpdateEntry, EntryValues(key, game));
+  return true;
+}
+
+bool PlaceOnAll(Transaction& txn, const std::vector<std::string>& keys, const Standing& game) {
+  bool changed = false;
+  for (const std::string& key : keys) changed = Place(txn, key, game) || changed;
+  return changed;
 }
 
 // Takes the player's row off the board and puts their best other shown game in its place.
@@ -121,6 +130,7 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     txn.Run(Sql::RenamePlayer, {id, name});
+    txn.Run(Sql::BumpBoardVersion);
     txn.Commit();
   }
 
@@ -190,7 +200,8 @@ class SqlStore final : public Store {
     const std::vector<std::string> keys = BoardKeys(game.received, daily);
     txn.Run(Sql::LockPlayer, {game.player_id});
     txn.Run(Sql::SetAccepted, {submission_id, game.score, game.ticks, daily, keys[1]});
-    for (const std::string& key : keys) Place(txn, key, game);
+    // The version's row last: every writer queues on it, so it is held for the commit alone.
+    if (PlaceOnAll(txn, keys, game)) txn.Run(Sql::BumpBoardVersion);
     txn.Commit();
     return true;
   }
@@ -277,6 +288,26 @@ class SqlStore final : public Store {
     return counts;
   }
 
+  std::int64_t CountPending() override { return ReadNumber(Sql::CountPending); }
+  std::int64_t BoardVersion() override { return ReadNumber(Sql::BoardVersion); }
+
+  std::vector<std::string> LeaseHolders() override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    std::vector<std::string> workers;
+    for (const Row& row : txn.Run(Sql::LeaseHolders)) workers.push_back(TextOf(row[0]));
+    txn.Commit();
+    return workers;
+  }
+
+  int ReleaseLeases(const std::string& worker) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, true);
+    const auto released = static_cast<int>(txn.Run(Sql::ReleaseLeases, {worker}).size());
+    txn.Commit();
+    return released;
+  }
+
  private:
   // Hiding takes the game off every board it stands on, each time putting the player's next
   // best in its place; showing it again places it as Accept did.
@@ -289,17 +320,26 @@ class SqlStore final : public Store {
     const Standing game{submission_id, IntOf(row[0]), IntOf(row[3]), IntOf(row[4]), IntOf(row[2])};
     txn.Run(Sql::LockPlayer, {game.player_id});
     txn.Run(Sql::SetHidden, {submission_id, std::int64_t{hidden}, reason});
+    bool changed = false;
     if (hidden) {
       for (const Row& entry : txn.Run(Sql::EntriesOf, {submission_id})) {
         Replace(txn, TextOf(entry[0]), game.player_id);
+        changed = true;
       }
     } else {
-      for (const std::string& key : BoardKeys(game.received, TextOf(row[5]))) {
-        Place(txn, key, game);
-      }
+      changed = PlaceOnAll(txn, BoardKeys(game.received, TextOf(row[5])), game);
     }
+    if (changed) txn.Run(Sql::BumpBoardVersion);
     txn.Commit();
     return true;
+  }
+
+  std::int64_t ReadNumber(Sql which) {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const std::int64_t number = IntOf(txn.Run(which).at(0).at(0));
+    txn.Commit();
+    return number;
   }
 
   ConnectionPool pool_;

@@ -52,7 +52,33 @@ const std::vector<std::string> kMigrations = {
          ON entries (board, score DESC, received, submission_id, player_id, ticks);
        CREATE INDEX entries_submission ON entries (submission_id);
        CREATE TABLE board_totals (board TEXT PRIMARY KEY, total INTEGER NOT NULL);)",
+    // One row that every change to a board's rows or to a name on them bumps, in the same
+    // transaction, so each process knows when the boards it rendered are out of date.
+    R"(CREATE TABLE board_version (version INTEGER NOT NULL);
+       INSERT INTO board_version (version) VALUES (1);)",
 };
+
+// The failures that say the file or its disk is away for now rather than that the call is
+// wrong: another process holding the lock past the busy timeout, a disk that fails or is full,
+// a file that cannot be opened or written. The same call may succeed once that has passed.
+bool Unavailable(int code) {
+  switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_FULL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PROTOCOL:
+      return true;
+    default:
+      return false;
+  }
+}
+
+[[noreturn]] void Raise(int code, const std::string& message) {
+  if (Unavailable(code)) throw StoreUnavailable(message);
+  throw std::runtime_error(message);
+}
 
 class SqliteConnection final : public SqlConnection {
  public:
@@ -63,7 +89,7 @@ class SqliteConnection final : public SqlConnection {
     if (opened != SQLITE_OK) {
       const std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(opened);
       sqlite3_close(db_);
-      throw std::runtime_error(path + ": " + message);
+      Raise(opened, path + ": " + message);
     }
     sqlite3_busy_timeout(db_, kBusyMilliseconds);
     try {
@@ -125,7 +151,9 @@ class SqliteConnection final : public SqlConnection {
     }
   }
 
-  [[noreturn]] void Fail() const { throw std::runtime_error(path_ + ": " + sqlite3_errmsg(db_)); }
+  [[noreturn]] void Fail() const {
+    Raise(sqlite3_extended_errcode(db_), path_ + ": " + sqlite3_errmsg(db_));
+  }
 
   sqlite3_stmt* Prepared(Sql which) {
     sqlite3_stmt*& statement = prepared_[static_cast<std::size_t>(which)];

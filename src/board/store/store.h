@@ -70,7 +70,10 @@ struct Counts {
 
 // Raised by any call when the database cannot be reached or does not answer (a server
 // stopped, a connection cut, a disk that fails): nothing of the call took effect, and the same
-// call may succeed once the database is back, with no restart.
+// call may succeed once the database is back, with no restart. The one exception is a
+// connection cut while PostgreSQL committed, when nobody can tell whether the change was made;
+// the message says so. Every call is safe to repeat: a verdict takes effect once, the same
+// replay is the same submission, work claimed and never judged comes back with its lease.
 struct StoreUnavailable : std::runtime_error {
   using std::runtime_error::runtime_error;
 };

@@ -12,6 +12,7 @@
 #include "board/server/connection_limits.h"
 #include "board/server/http_limits.h"
 #include "board/server/http_message.h"
+#include "board/server/memory_budget.h"
 #include "board/server/router.h"
 
 namespace zumbra::board {
@@ -160,6 +161,27 @@ TEST(Clients, HoldTheirShareAndGiveItBack) {
   held[4] = ConnectionSlot();
   EXPECT_EQ(limits.Open(), 3u);
   EXPECT_EQ(limits.Admit(address("2001:db8::3"), held[2]), Verdict::Admitted);
+}
+
+TEST(HeldBytes, StayWithinEachClientsShareAndTheWhole) {
+  MemoryBudget budget(100, 250);
+  using Verdict = MemoryBudget::Verdict;
+  EXPECT_EQ(budget.Take("a", 60), Verdict::Taken);
+  EXPECT_EQ(budget.Take("a", 41), Verdict::PerClient);
+  EXPECT_EQ(budget.Take("a", 40), Verdict::Taken);
+  EXPECT_EQ(budget.Take("b", 100), Verdict::Taken);
+  // A proxy's bytes count against the whole alone.
+  EXPECT_EQ(budget.Take("", 51), Verdict::Total);
+  EXPECT_EQ(budget.Take("", 50), Verdict::Taken);
+  EXPECT_EQ(budget.Take("c", 1), Verdict::Total);
+  EXPECT_EQ(budget.Held(), 250u);
+  {
+    HeldBytes held(&budget, "a", 60);  // the first 60 of "a", given back as it ends
+  }
+  EXPECT_EQ(budget.Take("c", 60), Verdict::Taken);
+  EXPECT_EQ(budget.Take("a", 61), Verdict::Total);
+  // Nothing asked for is past every share.
+  EXPECT_EQ(MemoryBudget(100, 250).Take("d", 101), Verdict::PerClient);
 }
 
 TEST(Bodies, MayTakeAsLongAsTheirSizeAtTheSlowestRateAllowed) {

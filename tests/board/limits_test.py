@@ -154,6 +154,9 @@ class RefusedRequestsTest(unittest.TestCase):
         cls.replay = cls.board.submit(cls.player, cls.game)["id"]
         assert cls.board.verdict(cls.replay)["status"] == "accepted"
 
+    def metrics(self):
+        return self.board.request("GET", "/metrics").body.decode()
+
     def head(self, method, path, *lines):
         return (f"{method} {path} HTTP/1.1\r\nHost: board\r\n" +
                 "".join(line + "\r\n" for line in lines) + "\r\n").encode()
@@ -181,6 +184,33 @@ class RefusedRequestsTest(unittest.TestCase):
                 self.assertEqual(status_of(answer), status, answer[:300])
                 self.assertIn(b'"error"', answer)
                 self.assertIn(b"Connection: close", answer)
+
+    def test_a_client_may_hold_4_mib_of_bodies_at_once(self):
+        """Each declared body is set aside whole before its first byte; a client past its
+        share is told to come back, and everyone else is served."""
+        source = client_address(30)
+        head = self.head("POST", "/api/v1/submissions", "Content-Type: text/plain",
+                         f"Content-Length: {MIB}")
+        held = []
+        try:
+            for _ in range(4):
+                held.append(connect(self.board.port, source))
+                held[-1].sendall(head + b"#")
+            # The four wait for the rest of their bodies, the board holding room for them.
+            wait_for(lambda: f"zumbra_held_bytes {4 * MIB}\n" in self.metrics(), 10,
+                     "room held for four bodies")
+            answer = exchange(self.board.port, head, source)
+            self.assertEqual(status_of(answer), 429, answer[:300])
+            self.assertIn(b"Retry-After", answer)
+            player = self.board.add_player("honest")
+            self.board.submit(player, record(10).text)
+        finally:
+            for s in held:
+                s.close()
+        # Given back as the connections end.
+        wait_for(lambda: status_of(exchange(self.board.port, self.head(
+            "POST", "/api/v1/players", "Content-Type: application/json",
+            "Content-Length: 12") + b'{"name":"x"}', source)) == 201, 10, "room again")
 
     def test_a_path_is_logged_escaped(self):
         exchange(self.board.port, self.head("GET", "/api/v1/boards/a%0aGET%20/forged"))

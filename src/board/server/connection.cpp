@@ -24,6 +24,10 @@ constexpr int kStoreRetrySeconds = 5;
 constexpr auto kLingerWithin = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = 64 * 1024;
 constexpr std::size_t kFirstRead = 512;
+// Answers smaller than this are not counted against the memory budget: only a client's
+// many large ones could add up to much.
+constexpr std::size_t kCountedAnswerBytes = 64 * 1024;
+constexpr int kHeldRetrySeconds = 2;
 
 std::string LowerCase(std::string_view text) {
   std::string lower(text);
@@ -139,6 +143,7 @@ void Connection::OnHead(beast::error_code error) {
   if (error) return Refuse(400, "the request is malformed");
   if (RefusedHead()) return;
   if (parser_->is_done()) return Answer();
+  if (!Hold(held_body_, *parser_->content_length(), nullptr)) return;
   const auto& head = parser_->get();
   if (beast::iequals(head[http::field::expect], "100-continue")) {
     // The client waits for this before it sends the body.
@@ -244,7 +249,31 @@ void Connection::Run(const Route& route) {
   });
 }
 
+bool Connection::Hold(HeldBytes& held, std::size_t bytes, Response* answer) {
+  const auto verdict = context_.memory.Take(slot_.Client(), bytes);
+  if (verdict == MemoryBudget::Verdict::Taken) {
+    held = HeldBytes(&context_.memory, slot_.Client(), bytes);
+    return true;
+  }
+  const bool own = verdict == MemoryBudget::Verdict::PerClient;
+  const int status = own ? 429 : 503;
+  const std::string message = own ? "too many large requests at once from one client; try again"
+                                  : "the board is busy; try again in a moment";
+  if (answer == nullptr) {
+    Refuse(status, message, kHeldRetrySeconds);
+  } else {
+    *answer = Response{};
+    FailRetry(*answer, status, message, kHeldRetrySeconds);
+  }
+  return false;
+}
+
 void Connection::Send(Response res) {
+  // An answer made for this client alone counts while it is written; a shared one (a file,
+  // a kept board) costs nothing more for one more reader.
+  if (res.body.use_count() == 1 && res.body->size() >= kCountedAnswerBytes) {
+    Hold(held_answer_, res.body->size(), &res);
+  }
   const bool keep_alive = keep_alive_ && !res.close;
   message_.emplace(static_cast<http::status>(res.status), 11);
   Message& message = *message_;
@@ -275,14 +304,20 @@ void Connection::OnSent(beast::error_code error, bool keep_alive) {
   message_.reset();
   sending_.reset();
   request_ = Request{};
+  held_body_ = HeldBytes();
+  held_answer_ = HeldBytes();
   if (error) return stream_.close();
   if (!keep_alive) return LingerAndClose();
   AwaitNext();
 }
 
-void Connection::Refuse(int status, const std::string& message) {
+void Connection::Refuse(int status, const std::string& message, int retry_after) {
   Response res;
-  Fail(res, status, message);
+  if (retry_after > 0) {
+    FailRetry(res, status, message, retry_after);
+  } else {
+    Fail(res, status, message);
+  }
   // What the client sent after the head is unread: it must not be taken for a request.
   res.close = true;
   keep_alive_ = false;

@@ -17,6 +17,7 @@
 #include "board_log.h"
 #include "connection_limits.h"
 #include "http_message.h"
+#include "memory_budget.h"
 #include "metrics.h"
 #include "router.h"
 
@@ -27,6 +28,7 @@ struct ServerContext {
   Router& router;
   Metrics& metrics;
   boost::asio::thread_pool& store_threads;
+  MemoryBudget& memory;
   RequestLogging logging = RequestLogging::All;
 };
 
@@ -52,7 +54,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Send(Response res);
   void OnSent(boost::beast::error_code error, bool keep_alive);
   // Answers and closes without reading any further.
-  void Refuse(int status, const std::string& message);
+  void Refuse(int status, const std::string& message, int retry_after = 0);
+  // Sets the bytes aside that `bytes` will hold; false with the refusal written when the
+  // client, or the board, holds too much already.
+  bool Hold(HeldBytes& held, std::size_t bytes, Response* answer);
   void Log(int status) const;
   void LingerAndClose();
   void DrainUntilClosed(Clock::time_point deadline);
@@ -70,6 +75,7 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool head_only_ = false;
   bool keep_alive_ = true;
   std::shared_ptr<const std::string> sending_;  // the body being written
+  HeldBytes held_body_, held_answer_;
   std::optional<Message> message_;
 };
 

@@ -32,6 +32,8 @@ class ConnectionSlot {
   ConnectionSlot(const ConnectionSlot&) = delete;
   ConnectionSlot& operator=(const ConnectionSlot&) = delete;
   ~ConnectionSlot();
+  // The client it counts against; empty for a trusted proxy's connection.
+  const std::string& Client() const { return key_; }
 
  private:
   ConnectionLimits* limits_ = nullptr;

@@ -16,6 +16,7 @@
 #include "board_cache.h"
 #include "connection_limits.h"
 #include "listener.h"
+#include "memory_budget.h"
 #include "replies.h"
 #include "static_files.h"
 #include "store_watch.h"
@@ -57,7 +58,14 @@ void ServeFile(const StaticFiles& files, const Request& req, Response& res) {
   AnswerKept(req, res, RenderedAnswer{body, etag, 0}, file->content_type, "no-cache");
 }
 
-void AddOwnRoutes(Router& router, Metrics& metrics, StoreWatch& watch, const StaticFiles& files) {
+// What /metrics needs of the parts that serve connections.
+struct ConnectionFigures {
+  MemoryBudget& memory;
+  ConnectionLimits& limits;
+};
+
+void AddOwnRoutes(Router& router, Metrics& metrics, StoreWatch& watch, const StaticFiles& files,
+                  ConnectionFigures figures) {
   router.Add({"GET", "/healthz", "/healthz", Runs::OnIoThread,
               [&watch](const Request&, Response& res) {
                 const auto problem = watch.Problem();
@@ -66,8 +74,10 @@ void AddOwnRoutes(Router& router, Metrics& metrics, StoreWatch& watch, const Sta
                 res.Set("Cache-Control", kNoStore);
               }});
   router.Add({"GET", "/metrics", "/metrics", Runs::OnIoThread,
-              [&metrics, &watch](const Request&, Response& res) {
-                res.SetBody(metrics.Text(watch.Pending()), "text/plain; version=0.0.4");
+              [&metrics, &watch, figures](const Request&, Response& res) {
+                res.SetBody(metrics.Text(watch.Pending(), figures.memory.Held(),
+                                         figures.limits.Open()),
+                            "text/plain; version=0.0.4");
                 res.Set("Cache-Control", kNoStore);
               }});
   router.Fallback({"GET", "", "static", Runs::OnIoThread,
@@ -125,14 +135,15 @@ void Serve(const ServeOptions& options) {
                     [&watch] { watch.Changed(); });
   Api api(*store, secret, metrics, watch, [&verifier] { verifier.Wake(); },
           options.trusted_proxies);
-  Router router;
-  AddOwnRoutes(router, metrics, watch, files);
-  api.Register(router);
-
   // Declared before the I/O loop, whose end destroys the connections still open.
   ConnectionLimits limits(options.trusted_proxies);
+  MemoryBudget memory;
+  Router router;
+  AddOwnRoutes(router, metrics, watch, files, {memory, limits});
+  api.Register(router);
+
   net::thread_pool store_threads(kStoreThreads);
-  ServerContext context{router, metrics, store_threads, options.log_requests};
+  ServerContext context{router, metrics, store_threads, memory, options.log_requests};
   net::io_context io(static_cast<int>(IoThreads()));
   const auto listener = std::make_shared<Listener>(io, options.host, options.port, context, limits);
   listener->Start();

@@ -120,7 +120,8 @@ void Metrics::WriteProcess(std::string& out) const {
   out += "zumbra_build_info{version=\"" ZUMBRA_VERSION "\"} 1\n";
 }
 
-std::string Metrics::Text(std::int64_t queue_depth) const {
+std::string Metrics::Text(std::int64_t queue_depth, std::size_t held_bytes,
+                          std::size_t open_connections) const {
   std::string out;
   WriteProcess(out);
   std::lock_guard lock(mutex_);
@@ -145,6 +146,10 @@ std::string Metrics::Text(std::int64_t queue_depth) const {
   for (const auto& [route, histogram] : latency_) {
     WriteHistogram(out, "zumbra_request_seconds", "route=\"" + route + "\"", histogram);
   }
+  Help(out, "zumbra_connections_open", "gauge", "Connections held now.");
+  out += "zumbra_connections_open " + std::to_string(open_connections) + "\n";
+  Help(out, "zumbra_held_bytes", "gauge", "Bytes set aside for bodies and answers being moved.");
+  out += "zumbra_held_bytes " + std::to_string(held_bytes) + "\n";
   Help(out, "zumbra_connections_total", "counter", "Connections refused or dropped, by why.");
   for (const char* outcome : {"refused_per_client", "refused_total", "timed_out"}) {
     const auto found = connections_.find(outcome);

@@ -26,7 +26,10 @@ class Metrics {
   // "refused_per_client", "refused_total", "timed_out".
   void CountConnection(const std::string& outcome);
 
-  std::string Text(std::int64_t queue_depth) const;
+  // With the figures others keep: the queue's depth, the bytes held for clients and the
+  // connections open.
+  std::string Text(std::int64_t queue_depth, std::size_t held_bytes,
+                   std::size_t open_connections) const;
 
  private:
   static constexpr std::array<double, 12> kBounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.05,

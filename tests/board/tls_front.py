@@ -156,7 +156,11 @@ class PrivateNginx:
         with open(os.path.join(self.folder, "stderr.log"), "w") as log:
             self.process = subprocess.Popen([nginx_program(), "-p", self.folder, "-c", config],
                                             stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-        wait_for(self.listening, 30, f"nginx ({self.folder}) listens")
+        try:
+            wait_for(self.listening, 30, f"nginx ({self.folder}) listens")
+        except AssertionError:
+            self.stop()
+            raise
 
     def listening(self):
         if self.process.poll() is not None:

@@ -113,7 +113,7 @@ class TheExampleSiteTest(unittest.TestCase):
             with self.subTest(version=version.name, ciphers=ciphers):
                 self.assertEqual(handshake(version, ciphers), expected)
 
-    def test_the_page_is_nginx_own_served_as_the_board_serves_it(self):
+    def test_nginx_serves_the_page_itself_as_the_board_would(self):
         paths = ["/"] + sorted(
             "/" + os.path.relpath(os.path.join(top, name), SITE)
             for top, _, names in os.walk(SITE) for name in names)
@@ -226,8 +226,7 @@ class PageOverHttpsTest(unittest.TestCase):
 
 class WindowOverHttpsTest(unittest.TestCase):
     def test_the_window_sends_once_it_trusts_the_boards_authority(self):
-        if not os.access(WINDOW, os.X_OK):
-            self.skipTest(f"no {WINDOW}")
+        self.assertTrue(os.access(WINDOW, os.X_OK), f"{WINDOW} is not built")
         sent_before = Front.board.log_text().count("POST /api/v1/submissions 202 ")
         window = subprocess.run(
             [WINDOW], capture_output=True, text=True, timeout=300,

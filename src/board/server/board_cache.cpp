@@ -1,38 +1,11 @@
 #include "board_cache.h"
 
-#include <string_view>
-
 #include "crypto.h"
 
 namespace zumbra::board {
 
-namespace {
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
-}  // namespace
-
 std::string EtagOf(const std::string& body) {
   return "\"" + Sha256Hex(body).substr(0, 24) + "\"";
-}
-
-bool ClientHas(const Request& req, const std::string& etag) {
-  const std::string list = req.HeaderList("if-none-match");
-  std::string_view rest = list;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    std::string_view tag = Trimmed(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-    if (tag == "*") return true;
-    // If-None-Match compares weakly: W/"x" names the same bytes as "x".
-    if (tag.starts_with("W/")) tag.remove_prefix(2);
-    if (tag == etag) return true;
-  }
-  return false;
 }
 
 void AnswerKept(const Request& req, Response& res, const RenderedAnswer& answer,

@@ -23,9 +23,6 @@ struct RenderedAnswer {
 // A strong ETag of `body`: equal bytes, equal tag, in every process.
 std::string EtagOf(const std::string& body);
 
-// True when the request's If-None-Match names `etag` (or is "*").
-bool ClientHas(const Request& req, const std::string& etag);
-
 // Writes a kept answer: 304 without a body when the client has it, else the body.
 void AnswerKept(const Request& req, Response& res, const RenderedAnswer& answer,
                 const std::string& content_type, const char* cache_control);

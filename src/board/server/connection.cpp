@@ -9,6 +9,7 @@
 #include "board/store/store.h"
 #include "http_limits.h"
 #include "replies.h"
+#include "request_head.h"
 
 namespace zumbra::board {
 
@@ -34,13 +35,6 @@ std::string LowerCase(std::string_view text) {
   std::transform(lower.begin(), lower.end(), lower.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return lower;
-}
-
-bool HoldsControl(std::string_view text) {
-  return std::any_of(text.begin(), text.end(), [](char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte < 0x20 || byte == 0x7f;
-  });
 }
 
 // The Date header, made once a second on each thread.
@@ -159,38 +153,17 @@ void Connection::OnHead(beast::error_code error) {
 }
 
 bool Connection::RefusedHead() {
-  const auto& head = parser_->get();
-  const std::string_view target = head.target();
-  const auto question = target.find('?');
-  const auto path = PercentDecoded(target.substr(0, question), false);
-  logged_as_ = EscapedForLog(head.method_string()) + " " +
-               EscapedForLog(path ? *path : std::string(target.substr(0, question)));
-  if (!target.starts_with('/') || !path) {
-    Refuse(400, "the request's path is malformed");
-    return true;
-  }
-  if (HoldsControl(*path)) {
-    Refuse(400, "the request's path holds a control character");
-    return true;
-  }
-  // Two Content-Length lines that agree are still two: a proxy before the board might have
-  // believed another one.
-  const auto lengths = head.count(http::field::content_length);
-  if (lengths > 1 || (lengths == 1 && head[http::field::content_length].find(',') !=
-                                          std::string_view::npos)) {
-    Refuse(400, "the request gives its length more than once or wrongly");
-    return true;
-  }
-  const bool sends_body = head.method() == http::verb::post || head.method() == http::verb::put ||
-                          head.method() == http::verb::patch;
-  // A body of no declared length could grow without end; it is refused unread.
-  if (parser_->chunked() || (sends_body && !parser_->content_length())) {
-    Refuse(411, "send the body with its Content-Length");
+  const auto length = parser_->content_length();
+  CheckedHead checked = CheckHead(parser_->get(), parser_->chunked(),
+                                  length ? std::optional<std::uint64_t>(*length) : std::nullopt);
+  logged_as_ = std::move(checked.logged_as);
+  if (checked.refusal) {
+    Refuse(checked.refusal->status, checked.refusal->message);
     return true;
   }
   request_ = Request{};
-  request_.path = *path;
-  request_.query = question == std::string_view::npos ? "" : target.substr(question + 1);
+  request_.path = std::move(checked.path);
+  request_.query = std::move(checked.query);
   return false;
 }
 

@@ -44,6 +44,9 @@ struct Response {
   std::optional<std::string_view> Get(std::string_view name) const;
 };
 
+// True when the request's If-None-Match names `etag` (or is "*"), compared weakly.
+bool ClientHas(const Request& req, std::string_view etag);
+
 // %XX and '+' (in a query) decoded; none when an escape is malformed.
 std::optional<std::string> PercentDecoded(std::string_view text, bool plus_is_space);
 

@@ -110,6 +110,11 @@ class Board:
         with open(self.log_path, errors="replace") as f:
             return f.read()[-4000:]
 
+    def whole_log(self):
+        """Everything the process wrote, in every life since the board was made."""
+        with open(self.log_path, errors="replace") as f:
+            return f.read()
+
     def call(self, *args, **kwargs):
         return call(self.port, *args, **kwargs)
 
@@ -139,6 +144,21 @@ class Board:
             self.process.send_signal(signal.SIGCONT)
             time.sleep(0.003)
         raise AssertionError(f"zumbra-board never held a submission in {tries} looks")
+
+    def pause_while_judging(self, held_by, tries=2000):
+        """Stops the process (SIGSTOP) at a moment it holds the lease of at least one
+        submission, and returns how many; `go_on` lets it run again."""
+        for _ in range(tries):
+            self.process.send_signal(signal.SIGSTOP)
+            held = held_by(self.process.pid)
+            if held:
+                return held
+            self.process.send_signal(signal.SIGCONT)
+            time.sleep(0.003)
+        raise AssertionError(f"zumbra-board never held a submission in {tries} looks")
+
+    def go_on(self):
+        self.process.send_signal(signal.SIGCONT)
 
     def stop(self):
         if self.process.poll() is None:
@@ -192,6 +212,12 @@ def held_in_sqlite(path):
         with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10) as db:
             return db.execute(HELD_BY.format(pid=pid)).fetchone()[0]
     return held_by
+
+
+def pending_in_sqlite(path):
+    """The ids of the submissions still waiting for a verdict in the SQLite file at `path`."""
+    with sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10) as db:
+        return [row[0] for row in db.execute("SELECT id FROM submissions WHERE status = 0")]
 
 
 def secret_file(folder):

@@ -1,6 +1,8 @@
 """Three zumbra-board processes sharing one PostgreSQL database lose no submission when one is
 killed half way through a thousand: every one answered 202 ends accepted or rejected exactly
-once, as its replay says, and the boards and the figures count each verdict once."""
+once, as its replay says, and the boards and the figures count each verdict once. And a board
+whose database stops while it judges a game loses none: the verdict that found the database
+away is given again once the database is back and the lease has run out."""
 import os
 import sys
 import tempfile
@@ -21,6 +23,7 @@ CLIENTS = 12
 KILL_AFTER = SUBMISSIONS // 2
 LEASE = 10  # seconds a judge holds what it claimed: the dead process's work waits that long
 VERDICT_WITHIN = LEASE + 60
+HALTED_GAMES = 40
 
 
 def end_line(replay):
@@ -188,6 +191,70 @@ class ThreeProcessesTest(unittest.TestCase):
         self.assertLessEqual(by_victim, len(answered_before_kill))
         for outcome in outcomes:
             self.assertLessEqual(outcomes[outcome], decided[outcome])
+
+
+class DatabaseHaltedTest(unittest.TestCase):
+    def test_a_verdict_that_finds_the_database_away_is_given_once_it_is_back(self):
+        with tempfile.TemporaryDirectory(prefix="zumbra-halt-pg-") as folder, \
+                bp.PrivatePostgres() as pg:
+            options = ["--secret-file", bp.secret_file(folder), "--workers", "1",
+                       "--lease", str(LEASE)]
+            board = bp.Board(folder, pg.url, "board", options)
+            try:
+                self.run_halt(folder, board, pg)
+            except BaseException:
+                print(f"--- {board.log_path}:\n{board.log()}", file=sys.stderr)
+                raise
+            finally:
+                board.stop()
+
+    def run_halt(self, folder, board, pg):
+        replays = bp.record_many(folder, range(1, HALTED_GAMES + 1), TICKS)
+        players = bp.add_players(board, HALTED_GAMES // 8)
+        with ThreadPoolExecutor(1) as sender:
+            sent = sender.submit(self.send_all, board, players, replays)
+            # The judge holds a game; it finishes it with the database gone.
+            held = board.pause_while_judging(bp.held_in_postgres(pg.url))
+            pg.halt()
+            board.go_on()
+            bp.wait_for(lambda: "judging waits for the store" in board.whole_log(), 30,
+                        "the judge says the store is away")
+            pg.resume()
+            ids = sent.result()
+        print(f"the database stopped with {held} held", file=sys.stderr)
+        deadline, waiting = time.monotonic() + VERDICT_WITHIN, list(ids)
+        while waiting and time.monotonic() < deadline:
+            time.sleep(0.5)
+            waiting = [i for i in waiting if board.call("GET", f"/api/v1/submissions/{i}")
+                       .json()["status"] == "pending"]
+        self.assertEqual(waiting, [], f"still pending after {VERDICT_WITHIN} s")
+        for submission_id in ids:
+            verdict = board.call("GET", f"/api/v1/submissions/{submission_id}").json()
+            self.assertEqual(verdict["status"], "accepted", verdict)
+        # No verdict counted twice. The one given while the database was away is counted when
+        # given again, unless its commit had reached the server just before: then its answer
+        # was lost and the verdict stands uncounted.
+        accepted = board.metrics()['zumbra_submissions_total{outcome="accepted"}']
+        self.assertLessEqual(accepted, len(ids))
+        self.assertGreaterEqual(accepted, len(ids) - held)
+        log = board.whole_log()
+        self.assertEqual(log.count("judging waits for the store"), 1)
+        self.assertIn("the store answers again", log)
+
+    def send_all(self, board, players, replays):
+        """The ids of the replays, each sent until the board takes it: it refuses with 503
+        while the database is away."""
+        ids = []
+        for n, replay in enumerate(replays):
+            def taken():
+                answer = board.call("POST", "/api/v1/submissions", replay,
+                                    token=players[n % len(players)][1])
+                if answer.status == 202:
+                    return answer.json()["id"]
+                self.assertIn(answer.status, (429, 503), answer.text)
+                return None
+            ids.append(bp.wait_for(taken, 60, f"submission {n} is taken"))
+        return ids
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """zumbra-board on SQLite, killed while it judges a submission, loses none it answered:
-started again on the same file, it verifies those left pending, the one it held among them once
-its lease runs out, and every replay it took is there byte for byte."""
+started again on the same file, it takes back what the dead process held without waiting out
+the lease, verifies every game left pending within seconds, and every replay it took is there
+byte for byte."""
 import os
+import re
 import sys
 import tempfile
 import threading
@@ -18,8 +20,11 @@ PLAYERS = 20  # eight games each, within a player's burst of submissions
 PER_ADDRESS = 40  # submissions sent from one loopback address, within its burst
 TICKS = 20000  # the games end sooner, when the can is lost
 CLIENTS = 4
-LEASE = 10  # seconds a judge holds what it claimed: the killed one's game waits that long
-VERDICT_WITHIN = LEASE + 60
+# Seconds a judge holds what it claimed: far longer than the restarted board may take, so the
+# killed process's games are judged in time only if the restart takes them back.
+LEASE = 120
+PENDING_JUDGED_WITHIN = 5  # seconds after the restart, for the games the dead board left
+VERDICT_WITHIN = 60
 
 
 class SqliteKillTest(unittest.TestCase):
@@ -29,7 +34,7 @@ class SqliteKillTest(unittest.TestCase):
             options = ["--workers", "1", "--lease", str(LEASE)]
             board = bp.Board(folder, f"sqlite:{database}", extra=options)
             try:
-                self.run_load(folder, board, bp.held_in_sqlite(database))
+                self.run_load(folder, board, database)
             except BaseException:
                 print(f"--- {board.log_path}:\n{board.log()}", file=sys.stderr)
                 raise
@@ -52,7 +57,7 @@ class SqliteKillTest(unittest.TestCase):
             return answer.json()["id"]
         self.fail("a submission never answered")
 
-    def run_load(self, folder, board, held_by):
+    def run_load(self, folder, board, database):
         replays = bp.record_many(folder, range(1, SUBMISSIONS + 1), TICKS)
         players = bp.add_players(board, PLAYERS)
         token = lambda n: players[n % PLAYERS][1]  # noqa: E731
@@ -69,7 +74,7 @@ class SqliteKillTest(unittest.TestCase):
 
         def kill():
             halfway.wait(timeout=60)
-            killed.append(board.kill_while_judging(held_by))
+            killed.append(board.kill_while_judging(bp.held_in_sqlite(database)))
         killed = []
         killer = threading.Thread(target=kill, daemon=True)
         killer.start()
@@ -77,7 +82,7 @@ class SqliteKillTest(unittest.TestCase):
             ids = list(pool.map(first_try, range(SUBMISSIONS)))
         killer.join()
         self.assertTrue(killed, "the board was never killed")
-        board.start()
+        self.restart(board, database, killed[0])
 
         # Those the dead board never answered, and once more one it did: the same id again.
         for n in range(SUBMISSIONS):
@@ -103,6 +108,19 @@ class SqliteKillTest(unittest.TestCase):
         accepted = board.metrics()['zumbra_submissions_total{outcome="accepted"}']
         self.assertGreaterEqual(accepted, killed[0])
         self.assertLessEqual(accepted, SUBMISSIONS)
+
+    def restart(self, board, database, held):
+        """Starts the killed board again: once it answers, it has taken back the `held` games
+        its first life had claimed, and judges every game left pending within seconds."""
+        dead_pid, left = board.process.pid, bp.pending_in_sqlite(database)
+        print(f"killed holding {held} of {len(left)} pending", file=sys.stderr)
+        board.start()
+        bp.wait_for(lambda: not set(left) & set(bp.pending_in_sqlite(database)),
+                    PENDING_JUDGED_WITHIN,
+                    f"the {len(left)} games pending at the kill were not all judged")
+        games = "game" if held == 1 else "games"
+        self.assertRegex(board.whole_log(), re.escape(
+            f"took back {held} {games} held by process {dead_pid}, which is no longer running"))
 
 
 if __name__ == "__main__":

@@ -1,10 +1,15 @@
 #include "verifier.h"
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <charconv>
 #include <chrono>
-#include <iostream>
+#include <map>
+#include <optional>
 
+#include "board_log.h"
 #include "verify/verify.h"
 
 namespace zumbra::board {
@@ -12,19 +17,80 @@ namespace zumbra::board {
 namespace {
 
 constexpr auto kPoll = std::chrono::milliseconds(100);
+// How often a judge asks a store that is away whether it is back.
+constexpr auto kStoreRetry = std::chrono::seconds(1);
 
-// Unique among every process sharing the store, so leases are told apart.
-std::string WorkerName(int index) {
+std::string HostName() {
   char host[256] = {};
   gethostname(host, sizeof host - 1);
-  return std::string(host) + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
+  return host;
+}
+
+// Unique among every process sharing the store, so leases are told apart: HOST:PID:N.
+std::string WorkerName(int index) {
+  return HostName() + ":" + std::to_string(getpid()) + ":" + std::to_string(index);
+}
+
+struct Holder {
+  std::string host;
+  pid_t pid = 0;
+};
+
+// The host and process of a name WorkerName made; none for a name of another form.
+std::optional<Holder> HolderOf(const std::string& worker) {
+  const std::size_t last = worker.rfind(':');
+  if (last == std::string::npos || last == 0) return std::nullopt;
+  const std::size_t middle = worker.rfind(':', last - 1);
+  if (middle == std::string::npos) return std::nullopt;
+  pid_t pid = 0;
+  const char* first = worker.data() + middle + 1;
+  const char* end = worker.data() + last;
+  const auto [stop, error] = std::from_chars(first, end, pid);
+  // Zero and negative numbers would name process groups to kill().
+  if (error != std::errc() || stop != end || pid <= 0) return std::nullopt;
+  return Holder{worker.substr(0, middle), pid};
+}
+
+// A process of this host that has ended: asking it for no signal finds no such process.
+bool Gone(pid_t pid) {
+  return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Lets go what the judges of this host's ended processes held, so it is judged now rather than
+// when the leases run out. Other hosts' processes cannot be asked: their leases still decide.
+void TakeBackFromEnded(Store& store) {
+  const std::string host = HostName();
+  std::map<pid_t, int> taken;
+  for (const std::string& worker : store.LeaseHolders()) {
+    const auto holder = HolderOf(worker);
+    if (!holder || holder->host != host || holder->pid == getpid() || !Gone(holder->pid)) {
+      continue;
+    }
+    taken[holder->pid] += store.ReleaseLeases(worker);
+  }
+  for (const auto& [pid, games] : taken) {
+    if (games == 0) continue;  // judged meanwhile, or taken back by another process first
+    LogLine("zumbra-board: took back " + std::to_string(games) + (games == 1 ? " game" : " games") +
+            " held by process " + std::to_string(pid) + ", which is no longer running");
+  }
 }
 
 }  // namespace
 
 Verifier::Verifier(Store& store, const DailySecret& secret, Metrics& metrics, int workers,
-                   int lease_seconds)
-    : store_(store), secret_(secret), metrics_(metrics), lease_seconds_(lease_seconds) {
+                   int lease_seconds, std::function<void()> on_board_change)
+    : store_(store),
+      secret_(secret),
+      metrics_(metrics),
+      lease_seconds_(lease_seconds),
+      on_board_change_(std::move(on_board_change)) {
+  try {
+    TakeBackFromEnded(store_);
+  } catch (const std::exception& error) {
+    // Not worth refusing to start for: those games come back when their leases run out.
+    LogLine(std::string("zumbra-board: could not take back the games of ended processes: ") +
+            error.what());
+  }
   for (int i = 0; i < workers; ++i) threads_.emplace_back(&Verifier::Run, this, WorkerName(i));
 }
 
@@ -52,22 +118,55 @@ bool Verifier::Idle(std::uint64_t& seen) {
   return !stopping_;
 }
 
+bool Verifier::Rest() {
+  std::unique_lock lock(mutex_);
+  woken_.wait_for(lock, kStoreRetry, [&] { return stopping_; });
+  return !stopping_;
+}
+
 void Verifier::Run(std::string name) {
   std::uint64_t seen = 0;
-  do {
+  for (;;) {
     try {
-      for (;;) {
-        const auto claimed = store_.ClaimPending(name, 1, UnixNow(), lease_seconds_);
-        if (claimed.empty()) break;
-        Judge(claimed.front());
-        std::lock_guard lock(mutex_);
-        if (stopping_) return;
-      }
+      if (!JudgeAll(name)) return;
+    } catch (const StoreUnavailable& error) {
+      // A game claimed and not yet given its verdict stays leased to this judge, and any judge
+      // takes it again once the lease runs out; until the store answers, asking it again at
+      // once would only fail again.
+      StoreAway(name, error);
+      if (!Rest()) return;
+      continue;
     } catch (const std::exception& error) {
-      // The store is away for a moment; the lease brings the game back to a judge.
-      std::cerr << "zumbra-board: " << name << ": " << error.what() << '\n';
+      LogLine("zumbra-board: " + name + ": " + error.what());
     }
-  } while (Idle(seen));
+    if (!Idle(seen)) return;
+  }
+}
+
+bool Verifier::JudgeAll(const std::string& name) {
+  for (;;) {
+    const auto claimed = store_.ClaimPending(name, 1, UnixNow(), lease_seconds_);
+    StoreBack();
+    if (claimed.empty()) return true;
+    Judge(claimed.front());
+    std::lock_guard lock(mutex_);
+    if (stopping_) return false;
+  }
+}
+
+// One line when the store goes away and one when it is back, however many judges notice.
+void Verifier::StoreAway(const std::string& name, const StoreUnavailable& error) {
+  std::lock_guard lock(mutex_);
+  if (!store_away_) {
+    LogLine("zumbra-board: " + name + ": " + error.what() + "; judging waits for the store");
+  }
+  store_away_ = true;
+}
+
+void Verifier::StoreBack() {
+  std::lock_guard lock(mutex_);
+  if (store_away_) LogLine("zumbra-board: the store answers again; judging goes on");
+  store_away_ = false;
 }
 
 void Verifier::Judge(const Work& work) {
@@ -78,6 +177,7 @@ void Verifier::Judge(const Work& work) {
   if (verdict.accepted) {
     if (store_.Accept(work.submission_id, verdict.score, verdict.ticks, verdict.daily)) {
       metrics_.CountSubmission("accepted");
+      if (on_board_change_) on_board_change_();
     }
   } else if (store_.Reject(work.submission_id, verdict.reason)) {
     metrics_.CountSubmission("rejected");

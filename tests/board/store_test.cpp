@@ -330,8 +330,7 @@ TEST(OpenStore, RefusesWhatItDoesNotKnow) {
 }
 
 // Calls that write, each a different statement, on a store with `player` and its pending game.
-std::vector<std::pair<std::string, std::function<void()>>> Writes(Store& store,
-                                                                  std::int64_t player,
+std::vector<std::pair<std::string, std::function<void()>>> Writes(Store& store, std::int64_t player,
                                                                   std::int64_t game) {
   return {
       {"AddPlayer", [&store] { store.AddPlayer("new", "t"); }},
@@ -395,8 +394,9 @@ TEST(PostgresStore, AConnectionTheServerEndsFailsItsCallAloneAndComesBack) {
   holder.abort();
   ExpectUntouched(*store, player);
 
-  Execute(url, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-               "current_database() AND pid <> pg_backend_pid()");
+  Execute(url,
+          "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+          "current_database() AND pid <> pg_backend_pid()");
   store->RenamePlayer(player, "renamed");
   EXPECT_EQ(store->FindPlayer(player)->name, "renamed");
 }
@@ -414,8 +414,7 @@ TEST(PostgresStore, ConnectingToAServerThatNeverAnswersGivesUp) {
     opening.get();
     ADD_FAILURE() << "connected to a server that never answers";
   } catch (const StoreUnavailable& error) {
-    EXPECT_NE(std::string(error.what()).find("timeout expired"), std::string::npos)
-        << error.what();
+    EXPECT_NE(std::string(error.what()).find("timeout expired"), std::string::npos) << error.what();
   }
 }
 
@@ -437,8 +436,7 @@ TEST(PostgresStore, TheOperatorsConnectionLimitsWin) {
   ::setenv("PGCONNECT_TIMEOUT", "30", 1);
   EXPECT_EQ(WithConnectionLimits("postgresql://db/board"), "postgresql://db/board?" + ours);
   ::unsetenv("PGCONNECT_TIMEOUT");
-  EXPECT_THROW(WithConnectionLimits("postgresql://db/board?no_such_option=1"),
-               std::runtime_error);
+  EXPECT_THROW(WithConnectionLimits("postgresql://db/board?no_such_option=1"), std::runtime_error);
 }
 
 TEST(SqliteStore, CallsFailWhileTheDiskIsFullAndWorkOnceThereIsRoom) {

@@ -170,8 +170,8 @@ class PostgresConnection final : public SqlConnection {
       // Every call is one its caller may repeat: a verdict counts once, the same replay is the
       // same submission, a claim nobody judges comes back when its lease runs out.
       Drop();
-      throw StoreUnavailable("PostgreSQL is unavailable, the last change may or may not have "
-                             "been made: " + OneLine(error.what()));
+      throw StoreUnavailable("PostgreSQL is unavailable and the commit's outcome unknown: " +
+                             OneLine(error.what()));
     } catch (const pqxx::broken_connection& error) {
       Drop();
       throw StoreUnavailable("PostgreSQL is unavailable: " + OneLine(error.what()));

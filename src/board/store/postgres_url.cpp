@@ -23,7 +23,7 @@ struct Limit {
 // does the same for a request sent and never acknowledged, which keepalives leave alone.
 // A Unix socket ignores the last four: a local server that dies closes it at once.
 constexpr Limit kLimits[] = {
-    {"connect_timeout", "2"},     {"keepalives", "1"},        {"keepalives_idle", "5"},
+    {"connect_timeout", "2"},     {"keepalives", "1"},       {"keepalives_idle", "5"},
     {"keepalives_interval", "2"}, {"keepalives_count", "3"}, {"tcp_user_timeout", "10000"},
 };
 

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from board_process import encoded, wait_for
+from board_process import PrivatePostgres, encoded, secret_file, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../support"))
@@ -23,6 +23,8 @@ SITE = {"index.html": b"<!DOCTYPE html><title>the game</title>\n",
         "main.js": b"console.log('game');\n",
         "art/mainicon.png": b"\x89PNG\r\n\x1a\nnot really\n"}
 OUTSIDE = b"the folder above the site\n"
+# "postgresql" runs a suite's boards on a private PostgreSQL cluster each, else on SQLite.
+STORE = os.environ.get("ZUMBRA_BOARD_STORE", "sqlite")
 
 
 class Answer:
@@ -43,7 +45,13 @@ class BoardServer:
         default of one judge for each core. A suite's board never meets a midnight UTC."""
         clear_of_midnight()
         self.folder = tempfile.mkdtemp(prefix="zumbra-board-http-")
-        self.database = "sqlite:" + os.path.join(self.folder, "board.db")
+        self.postgres = None
+        if STORE == "postgresql":
+            self.postgres = PrivatePostgres().__enter__()
+            self.database = self.postgres.url
+            extra = ["--secret-file", secret_file(self.folder), *extra]
+        else:
+            self.database = "sqlite:" + os.path.join(self.folder, "board.db")
         if site is None:
             site = os.path.join(self.folder, "site")
             for name, data in SITE.items():
@@ -85,6 +93,8 @@ class BoardServer:
     def stop(self):
         if self.process.poll() is None:
             self.end()
+        if self.postgres:
+            self.postgres.__exit__(None, None, None)
         shutil.rmtree(self.folder)
 
     def request(self, method, path, body=None, headers=None):

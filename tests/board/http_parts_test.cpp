@@ -12,6 +12,7 @@
 #include "board/server/connection_limits.h"
 #include "board/server/http_limits.h"
 #include "board/server/http_message.h"
+#include "board/server/http_server.h"
 #include "board/server/memory_budget.h"
 #include "board/server/router.h"
 
@@ -182,6 +183,19 @@ TEST(HeldBytes, StayWithinEachClientsShareAndTheWhole) {
   EXPECT_EQ(budget.Take("a", 61), Verdict::Total);
   // Nothing asked for is past every share.
   EXPECT_EQ(MemoryBudget(100, 250).Take("d", 101), Verdict::PerClient);
+}
+
+TEST(StoreAddresses, AreLoggedWithoutTheirPasswords) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"sqlite:/var/lib/zumbra-board/board.db", "sqlite:/var/lib/zumbra-board/board.db"},
+      {"postgresql://board@db/board", "postgresql://board@db/board"},
+      {"postgresql://board:s3cr:et@db:5432/board", "postgresql://board@db:5432/board"},
+      {"postgresql://db/board?user=board&password=s3cret&sslmode=require",
+       "postgresql://db/board?user=board&password=...&sslmode=require"},
+      {"postgresql://db/board?password=s3cret", "postgresql://db/board?password=..."},
+      {"postgresql://db/board?oldpassword=x", "postgresql://db/board?oldpassword=x"},
+  };
+  for (const auto& [given, logged] : cases) EXPECT_EQ(StoreForLog(given), logged) << given;
 }
 
 TEST(Bodies, MayTakeAsLongAsTheirSizeAtTheSlowestRateAllowed) {

@@ -115,10 +115,22 @@ unsigned IoThreads() {
 }  // namespace
 
 std::string StoreForLog(const std::string& database) {
-  const auto scheme = database.find("://");
-  const auto at = database.find('@');
-  if (scheme == std::string::npos || at == std::string::npos || at < scheme) return database;
-  return database.substr(0, scheme + 3) + database.substr(at + 1);
+  std::string shown = database;
+  // postgresql://USER:PASSWORD@HOST/...: the user stays, the password goes.
+  const auto scheme = shown.find("://");
+  const auto at = shown.find('@', scheme == std::string::npos ? 0 : scheme);
+  if (scheme != std::string::npos && at != std::string::npos) {
+    const auto colon = shown.find(':', scheme + 3);
+    if (colon != std::string::npos && colon < at) shown.erase(colon, at - colon);
+  }
+  // ...?password=SECRET&...
+  for (auto found = shown.find("password="); found != std::string::npos;
+       found = shown.find("password=", found + 1)) {
+    if (found > 0 && shown[found - 1] != '?' && shown[found - 1] != '&') continue;
+    const auto end = shown.find('&', found);
+    shown.replace(found + 9, (end == std::string::npos ? shown.size() : end) - found - 9, "...");
+  }
+  return shown;
 }
 
 void Serve(const ServeOptions& options) {

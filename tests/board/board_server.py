@@ -5,6 +5,7 @@ import json
 import os
 import re
 import shutil
+import socket
 import subprocess
 import sys
 import tempfile
@@ -121,6 +122,16 @@ class BoardServer:
     def submit(self, player, replay, expect=202):
         return self.call("POST", "/api/v1/submissions", replay, player, expect)
 
+    def accepted_game(self, name, seed):
+        """A new player `name` with the game of `seed` on the boards: (player, its replay's
+        text, the submission's id)."""
+        player = self.add_player(name)
+        text = record(seed).text
+        submission = self.submit(player, text)["id"]
+        if self.verdict(submission)["status"] != "accepted":
+            raise AssertionError(f"the game of seed {seed} was not accepted")
+        return player, text, submission
+
     def verdict(self, submission):
         """The submission once judged."""
         def judged():
@@ -132,6 +143,23 @@ class BoardServer:
         """zumbra-board's operator command on this board's database."""
         return subprocess.run([BOARD, "--database", self.database, *args],
                               capture_output=True, text=True, timeout=120)
+
+
+def raw_exchange(port, data, source="127.0.0.1", wait=30):
+    """Sends `data` as it is from loopback address `source` and reads until the board closes
+    the connection."""
+    with socket.create_connection(("127.0.0.1", port), timeout=wait,
+                                  source_address=(source, 0)) as s:
+        s.sendall(data)
+        answer = b""
+        while chunk := s.recv(65536):
+            answer += chunk
+        return answer
+
+
+def status_of(answer):
+    """The status of a raw answer, none when it is no HTTP/1.1 answer."""
+    return int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.1 ") else None
 
 
 def game_input(seed, ticks=3000):

@@ -1,29 +1,14 @@
 """A hostile client gets a clear JSON refusal with the right status, costs bounded time, and
 leaves nothing in the store: no player, no submission, no file outside the served list."""
 import os
-import socket
 import sys
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from board_server import OUTSIDE, BoardServer, record  # noqa: E402
+from board_server import OUTSIDE, BoardServer, raw_exchange, record, status_of  # noqa: E402
 
 MIB = 1 << 20
-
-
-def raw_exchange(port, data, wait=30):
-    """Sends `data` as it is and reads until the board closes the connection."""
-    with socket.create_connection(("127.0.0.1", port), timeout=wait) as s:
-        s.sendall(data)
-        answer = b""
-        while chunk := s.recv(65536):
-            answer += chunk
-        return answer
-
-
-def status_of(answer):
-    return int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.1 ") else None
 
 
 class HostileRequestsTest(unittest.TestCase):

@@ -13,7 +13,8 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from board_process import client_address  # noqa: E402
-from board_server import BoardServer, record, wait_for  # noqa: E402
+from board_server import BoardServer, record, status_of, wait_for  # noqa: E402
+from board_server import raw_exchange as exchange  # noqa: E402
 
 PER_CLIENT = 64  # docs/board.md: connections one address may hold at once
 HEALTHY_WITHIN = 1.0
@@ -25,20 +26,6 @@ def connect(port, source="127.0.0.1"):
     s = socket.create_connection(("127.0.0.1", port), timeout=30, source_address=(source, 0))
     s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
     return s
-
-
-def exchange(port, data, source="127.0.0.1"):
-    """Sends `data` as it is and reads until the board closes the connection."""
-    with connect(port, source) as s:
-        s.sendall(data)
-        answer = b""
-        while chunk := s.recv(65536):
-            answer += chunk
-        return answer
-
-
-def status_of(answer):
-    return int(answer.split(b" ", 2)[1]) if answer.startswith(b"HTTP/1.1 ") else None
 
 
 def closed_by_board(s, within):
@@ -149,10 +136,7 @@ class RefusedRequestsTest(unittest.TestCase):
     def setUpClass(cls):
         cls.board = BoardServer()
         cls.addClassCleanup(cls.board.stop)
-        cls.player = cls.board.add_player("ranged")
-        cls.game = record(9).text
-        cls.replay = cls.board.submit(cls.player, cls.game)["id"]
-        assert cls.board.verdict(cls.replay)["status"] == "accepted"
+        cls.player, cls.game, cls.replay = cls.board.accepted_game("ranged", 9)
 
     def metrics(self):
         return self.board.request("GET", "/metrics").body.decode()

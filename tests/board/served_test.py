@@ -119,10 +119,7 @@ class CachedAnswersTest(unittest.TestCase):
     def setUpClass(cls):
         cls.board = BoardServer()
         cls.addClassCleanup(cls.board.stop)
-        cls.player = cls.board.add_player("kept")
-        cls.game = record(6).text
-        cls.submission = cls.board.submit(cls.player, cls.game)["id"]
-        assert cls.board.verdict(cls.submission)["status"] == "accepted"
+        cls.player, cls.game, cls.submission = cls.board.accepted_game("kept", 6)
 
     def test_each_kind_of_answer_says_how_long_it_may_be_kept(self):
         cases = [("a board", "GET", "/api/v1/boards/all-time", None, "public, max-age=5"),

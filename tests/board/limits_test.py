@@ -3,7 +3,6 @@ would: connections that drip, stay silent or sit idle never keep a normal client
 from answering within a second; heads, bodies and lengths past the limits are refused without
 the body being read; a path is never a log line of its own; ranges are ignored."""
 import os
-import re
 import resource
 import socket
 import sys

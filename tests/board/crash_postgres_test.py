@@ -23,7 +23,10 @@ CLIENTS = 12
 KILL_AFTER = SUBMISSIONS // 2
 LEASE = 10  # seconds a judge holds what it claimed: the dead process's work waits that long
 VERDICT_WITHIN = LEASE + 60
-HALTED_GAMES = 40
+# Sent by four clients at once to one judge, games long enough that it falls behind: while it
+# works through the queue it always holds one, so the database can be stopped under it.
+HALTED_GAMES = 80
+HALTED_TICKS = 20000  # the games end sooner, when the can is lost
 
 
 def end_line(replay):
@@ -209,10 +212,11 @@ class DatabaseHaltedTest(unittest.TestCase):
                 board.stop()
 
     def run_halt(self, folder, board, pg):
-        replays = bp.record_many(folder, range(1, HALTED_GAMES + 1), TICKS)
+        replays = bp.record_many(folder, range(1, HALTED_GAMES + 1), HALTED_TICKS)
         players = bp.add_players(board, HALTED_GAMES // 8)
-        with ThreadPoolExecutor(1) as sender:
-            sent = sender.submit(self.send_all, board, players, replays)
+        with ThreadPoolExecutor(4) as senders:
+            sent = [senders.submit(self.send, board, n, replay, players[n % len(players)][1])
+                    for n, replay in enumerate(replays)]
             # The judge holds a game; it finishes it with the database gone.
             held = board.pause_while_judging(bp.held_in_postgres(pg.url))
             pg.halt()
@@ -220,7 +224,7 @@ class DatabaseHaltedTest(unittest.TestCase):
             bp.wait_for(lambda: "judging waits for the store" in board.whole_log(), 30,
                         "the judge says the store is away")
             pg.resume()
-            ids = sent.result()
+            ids = [future.result() for future in sent]
         print(f"the database stopped with {held} held", file=sys.stderr)
         deadline, waiting = time.monotonic() + VERDICT_WITHIN, list(ids)
         while waiting and time.monotonic() < deadline:
@@ -241,20 +245,17 @@ class DatabaseHaltedTest(unittest.TestCase):
         self.assertEqual(log.count("judging waits for the store"), 1)
         self.assertIn("the store answers again", log)
 
-    def send_all(self, board, players, replays):
-        """The ids of the replays, each sent until the board takes it: it refuses with 503
-        while the database is away."""
-        ids = []
-        for n, replay in enumerate(replays):
-            def taken():
-                answer = board.call("POST", "/api/v1/submissions", replay,
-                                    token=players[n % len(players)][1])
-                if answer.status == 202:
-                    return answer.json()["id"]
-                self.assertIn(answer.status, (429, 503), answer.text)
-                return None
-            ids.append(bp.wait_for(taken, 60, f"submission {n} is taken"))
-        return ids
+    def send(self, board, n, replay, token):
+        """The replay's id, sent until the board takes it: it refuses with 503 while the
+        database is away."""
+        def taken():
+            answer = board.call("POST", "/api/v1/submissions", replay, token=token,
+                                source=bp.client_address(n // PER_ADDRESS))
+            if answer.status == 202:
+                return answer.json()["id"]
+            self.assertIn(answer.status, (429, 503), answer.text)
+            return None
+        return bp.wait_for(taken, 60, f"submission {n} is taken")
 
 
 if __name__ == "__main__":

@@ -25,6 +25,7 @@ constexpr int kStoreRetrySeconds = 5;
 constexpr auto kLingerWithin = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = 64 * 1024;
 constexpr std::size_t kFirstRead = 512;
+constexpr std::size_t kKeptBufferBytes = 16 * 1024;
 // Answers smaller than this are not counted against the memory budget: only a client's
 // many large ones could add up to much.
 constexpr std::size_t kCountedAnswerBytes = 64 * 1024;
@@ -92,7 +93,7 @@ void Connection::AwaitNext() {
   const auto answered = Clock::now();
   if (buffer_.size() > 0) return ReadHead(answered + kHeadWithin);
   // Memory a large body needed goes back while the connection waits.
-  buffer_.shrink_to_fit();
+  if (buffer_.capacity() > kKeptBufferBytes) buffer_.shrink_to_fit();
   stream_.expires_after(kIdleWithin);
   stream_.async_read_some(
       buffer_.prepare(kFirstRead),

@@ -58,12 +58,14 @@ bool Gone(pid_t pid) {
 
 // Lets go what the judges of this host's ended processes held, so it is judged now rather than
 // when the leases run out. Other hosts' processes cannot be asked: their leases still decide.
+// Leases under this process's own number can only be an earlier life's (a container's first
+// process is started again with the same one), since its judges have not begun.
 void TakeBackFromEnded(Store& store) {
   const std::string host = HostName();
   std::map<pid_t, int> taken;
   for (const std::string& worker : store.LeaseHolders()) {
     const auto holder = HolderOf(worker);
-    if (!holder || holder->host != host || holder->pid == getpid() || !Gone(holder->pid)) {
+    if (!holder || holder->host != host || (holder->pid != getpid() && !Gone(holder->pid))) {
       continue;
     }
     taken[holder->pid] += store.ReleaseLeases(worker);

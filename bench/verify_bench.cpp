@@ -1,12 +1,14 @@
-// The judge's speed against the drawing tick, both measured in this run on one recorded game:
-// the judge's whole work per submitted tick (reading, rebuilding the start, playing undrawn)
-// beside a tick of the same game watched drawn. Prints ticks per second of each as JSON.
+// The judge's speed against the drawing tick, both measured in this run on one recorded game
+// of 2,000 ticks, as long as the games the board's aim names: the judge's whole work per
+// submitted tick (reading, rebuilding the start, playing undrawn) beside a tick of the same
+// game watched drawn. Prints ticks per second of each as JSON.
 //   verify-bench [ROUNDS]
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,10 @@
 #include "game/replay.h"
 #include "gfx/bitmap_resource.h"
 #include "headless_game.h"
+#include "long_player.h"
 #include "recorded_game.h"
 #include "recorder_host.h"
+#include "runner.h"
 #include "verify/verify.h"
 
 namespace {
@@ -23,10 +27,26 @@ namespace {
 using namespace zumbra;
 using Clock = std::chrono::steady_clock;
 
+constexpr std::uint64_t kSeed = 31;
+constexpr std::int32_t kGameTicks = 2000;
+
+// The scripted player of the tests loses its three cans to stingers by tick 717: it jumps
+// the can along a fixed sweep whatever falls. The long player's game lasts.
 game::Replay RecordGame() {
-  return sim::RecordScripted(
-             {.width = verify::kBoardWidth, .height = verify::kBoardHeight, .ticks = 100000})
-      .replay;
+  sim::KeptReplay kept;
+  sim::RunOptions run;
+  run.seed = kSeed;
+  run.width = verify::kBoardWidth;
+  run.height = verify::kBoardHeight;
+  run.ticks = kGameTicks;
+  run.input = bench::LongGame(kSeed, kGameTicks);
+  run.recorded = &kept;
+  sim::Run(run, gfx::EmbeddedResources());
+  if (kept.count != 1 || !kept.complete || kept.replay.final_tick != kGameTicks) {
+    throw std::runtime_error("the long game's recording is not one whole game of " +
+                             std::to_string(kGameTicks) + " ticks");
+  }
+  return kept.replay;
 }
 
 // Ticks per second of the judge over the whole text, `times` submissions of it.
@@ -61,7 +81,13 @@ double Median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-  const game::Replay replay = RecordGame();
+  game::Replay replay;
+  try {
+    replay = RecordGame();
+  } catch (const std::runtime_error& error) {
+    std::fprintf(stderr, "verify-bench: %s\n", error.what());
+    return 1;
+  }
   const std::string text = sim::ReplayText(replay);
   // Rounds of each in turn, so that a machine that gets busier meanwhile weighs on both.
   std::vector<double> judge, drawn;

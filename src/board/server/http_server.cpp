@@ -1,5 +1,6 @@
 #include "http_server.h"
 
+#include <malloc.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -37,6 +38,7 @@ namespace net = boost::asio;
 // PostgreSQL's connections can keep busy and a few more to queue on them.
 constexpr unsigned kMaxIoThreads = 4;
 constexpr int kStoreThreads = 8;
+constexpr int kMallocArenas = 2;
 // Room for every connection, the store's files and the judges'.
 constexpr rlim_t kWantedDescriptors = kMaxConnections + 1024;
 
@@ -134,6 +136,10 @@ std::string StoreForLog(const std::string& database) {
 }
 
 void Serve(const ServeOptions& options) {
+  // Before any thread: with an arena for each thread that ever allocated, what 10,000
+  // connections once held stays spread over them when they are gone (22 MB at start, 73 MB
+  // after a crowd, against 54 MB with two); the judges allocate nothing while they play.
+  mallopt(M_ARENA_MAX, kMallocArenas);
   // A client gone while its answer is written is the write's error, not the board's end.
   signal(SIGPIPE, SIG_IGN);
   RaiseDescriptorLimit();

@@ -1,5 +1,6 @@
 """A hostile client gets a clear JSON refusal with the right status, costs bounded time, and
 leaves nothing in the store: no player, no submission, no file outside the served list."""
+import json
 import os
 import sys
 import time
@@ -48,6 +49,16 @@ class HostileRequestsTest(unittest.TestCase):
              "control"),
             ("text turned around", lambda: self.json_body(players, b'{"name": "\\u202egnp"}'),
              400, "control"),
+            ("a name sent as a form", lambda: self.json_body(
+                players, b"name=x", "application/x-www-form-urlencoded"), 415, "application/json"),
+            ("a name sent as text", lambda: self.json_body(players, b'{"name": "x"}', "text/plain"),
+             415, "application/json"),
+            ("a name of no type", lambda: self.board.request("POST", players, b'{"name": "x"}'),
+             415, "application/json"),
+            ("a rename sent as a form", lambda: self.board.request(
+                "PUT", f"/api/v1/players/{self.player[0]}", b"name=x",
+                {"Content-Type": "multipart/form-data; boundary=x",
+                 "Authorization": f"Bearer {self.player[0]}:{token}"}), 415, "application/json"),
             ("a missing token", lambda: submit({"Content-Type": "text/plain"}), 401, "Bearer"),
             ("a wrong token", lambda: submit(self.auth(f"Bearer {self.player[0]}:{'0' * 64}")),
              401, "do not match"),
@@ -146,6 +157,7 @@ class RateLimitTest(unittest.TestCase):
     """On a board of its own, so no other suite's calls have spent the buckets."""
 
     PLAYER_BURST = 10  # docs/board.md: ten submissions at once, then one every 30 s
+    RENAME_BURST = 30  # docs/board.md: 30 renames at once from one address, then one a minute
 
     @classmethod
     def setUpClass(cls):
@@ -167,6 +179,18 @@ class RateLimitTest(unittest.TestCase):
         self.assertIn("too many", answer.json()["error"])
         # Had the refused copy been kept, it would now be the first player's, and refused.
         self.board.submit(other, copies[-1])
+
+    def test_renames_past_an_addresss_limit_wait(self):
+        player = self.board.add_player("fickle")
+        rename = lambda n: self.board.request(  # noqa: E731
+            "PUT", f"/api/v1/players/{player[0]}", json.dumps({"name": f"name {n}"}).encode(),
+            {"Content-Type": "application/json",
+             "Authorization": f"Bearer {player[0]}:{player[1]}"})
+        for n in range(self.RENAME_BURST):
+            self.assertEqual(rename(n).status, 200)
+        answer = rename(self.RENAME_BURST)
+        self.assertEqual(answer.status, 429, answer.body)
+        self.assertGreaterEqual(int(answer.headers["retry-after"]), 1)
 
 
 class ForwardedAddressTest(unittest.TestCase):
@@ -191,6 +215,13 @@ class ForwardedAddressTest(unittest.TestCase):
         self.assertEqual(self.new_player(board, "198.51.100.2").status, 201)
         # A client naming someone else before the proxy's hop is still itself.
         self.assertEqual(self.new_player(board, "198.51.100.2, 198.51.100.1").status, 429)
+
+    def test_an_ipv6_host_is_one_client_for_its_whole_slash_64(self):
+        board = BoardServer(extra=["--trusted-proxies", "127.0.0.1"])
+        self.addCleanup(board.stop)
+        self.spend_burst(board, "2001:db8:1:2::1")
+        self.assertEqual(self.new_player(board, "2001:db8:1:2:ffff:ffff:ffff:ffff").status, 429)
+        self.assertEqual(self.new_player(board, "2001:db8:1:3::1").status, 201)
 
     def test_without_one_the_header_is_not_believed(self):
         board = BoardServer()

@@ -49,6 +49,18 @@ TEST(ClientAddresses, BelieveForwardingOnlyFromTrustedProxies) {
   }
 }
 
+TEST(ClientAddresses, LimitAnIpv6HostByItsSlash64) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"192.0.2.7", "192.0.2.7"},
+      {"::ffff:192.0.2.7", "192.0.2.7"},
+      {"2001:db8:1:2::5", "2001:db8:1:2::/64"},
+      {"2001:db8:1:2:ffff:ffff:ffff:ffff", "2001:db8:1:2::/64"},
+      {"2001:db8:1:3::5", "2001:db8:1:3::/64"},
+      {"::1", "::/64"},
+  };
+  for (const auto& [address, key] : cases) EXPECT_EQ(RateKey(address), key) << address;
+}
+
 TEST(ClientAddresses, ProxyListsHoldOnlyAddresses) {
   std::vector<std::string> read;
   EXPECT_TRUE(ReadAddressList("10.0.0.1, ::1", read));
@@ -67,12 +79,12 @@ TEST(RateLimit, GivesItsBurstThenOneTokenAPeriod) {
   EXPECT_EQ(limit.Take("b", 10), 0) << "another key has a bucket of its own";
 }
 
-TEST(RateLimit, AFullTableForgetsFilledBucketsFirstThenTheLongestIdle) {
+TEST(RateLimit, AFullTableForgetsTheLongestIdle) {
   RateLimit limit(1, 100, 2);
   EXPECT_EQ(limit.Take("busy", 0), 0);
   EXPECT_EQ(limit.Take("filled", 0), 0);
   // At 150 "filled" has its token again and "busy" spent its refill at 120; a third key
-  // must push out "filled", not the empty "busy".
+  // must push out "filled", idle longest, not the empty "busy".
   EXPECT_EQ(limit.Take("busy", 120), 0);
   EXPECT_EQ(limit.Take("new", 150), 0);
   EXPECT_GT(limit.Take("busy", 160), 0) << "the busy key was forgotten and refilled";

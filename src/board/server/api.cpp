@@ -22,8 +22,14 @@ double SteadySeconds() {
   return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// The name in a body {"name": "..."}, or none with the refusal written.
+// The name in a body {"name": "..."}, or none with the refusal written. Only JSON is taken: a
+// form another site's page posts is not, so no site can make its visitors create players.
 std::optional<std::string> NameFromBody(const Request& req, Response& res) {
+  const std::string_view type = req.Header("content-type").value_or("");
+  if (type != "application/json" && !type.starts_with("application/json;")) {
+    Fail(res, 415, "send the body as Content-Type: application/json");
+    return std::nullopt;
+  }
   const json body = json::parse(req.body, nullptr, false);
   if (body.is_discarded()) {
     Fail(res, 400, "the body is not JSON");
@@ -64,13 +70,14 @@ Api::Api(Store& store, const DailySecret& secret, Metrics& metrics, StoreWatch& 
       wake_(std::move(wake)),
       trusted_proxies_(std::move(trusted_proxies)),
       players_by_address_(30, 60, kMaxRateKeys),
+      renames_by_address_(30, 60, kMaxRateKeys),
       submissions_by_address_(60, 5, kMaxRateKeys),
       submissions_by_player_(10, 30, kMaxRateKeys) {}
 
 std::string Api::Client(const Request& req) const {
   // A proxy that adds a header line of its own instead of extending the client's: the lines
   // in order are the one list.
-  return ClientAddress(req.peer, req.HeaderList("x-forwarded-for"), trusted_proxies_);
+  return RateKey(ClientAddress(req.peer, req.HeaderList("x-forwarded-for"), trusted_proxies_));
 }
 
 Handler Api::Bind(Method method) {
@@ -134,6 +141,7 @@ void Api::AddPlayer(const Request& req, Response& res) {
 }
 
 void Api::RenamePlayer(const Request& req, Response& res) {
+  if (!Allowed(renames_by_address_, Client(req), res)) return;
   const auto id = Authorize(req, res);
   if (!id) return;
   if (std::to_string(*id) != req.matches[0]) {

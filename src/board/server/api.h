@@ -77,6 +77,7 @@ class Api {
   std::function<void()> wake_;
   std::vector<std::string> trusted_proxies_;
   RateLimit players_by_address_;
+  RateLimit renames_by_address_;
   RateLimit submissions_by_address_;
   RateLimit submissions_by_player_;
 };

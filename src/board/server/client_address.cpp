@@ -53,6 +53,21 @@ std::string ClientAddress(const std::string& peer, const std::string& forwarded,
   return believed;
 }
 
+std::string RateKey(const std::string& address) {
+  unsigned char bytes[16];
+  if (inet_pton(AF_INET, address.c_str(), bytes) == 1) return address;
+  if (inet_pton(AF_INET6, address.c_str(), bytes) != 1) return address;
+  char text[INET6_ADDRSTRLEN] = {};
+  static constexpr unsigned char kMapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  if (std::equal(bytes, bytes + 12, kMapped)) {
+    inet_ntop(AF_INET, bytes + 12, text, sizeof text);
+    return text;
+  }
+  std::fill(bytes + 8, bytes + 16, 0);
+  inet_ntop(AF_INET6, bytes, text, sizeof text);
+  return std::string(text) + "/64";
+}
+
 bool ReadAddressList(const std::string& text, std::vector<std::string>& addresses) {
   std::vector<std::string> read = Hops(text);
   if (!std::all_of(read.begin(), read.end(), IsAddress)) return false;

@@ -14,6 +14,11 @@ namespace zumbra::board {
 std::string ClientAddress(const std::string& peer, const std::string& forwarded,
                           const std::vector<std::string>& trusted_proxies);
 
+// The key a client's requests are limited by: an IPv4 address, or an IPv6 address's /64
+// ("2001:db8:1:2::/64"), since every IPv6 host has a /64 to choose its addresses from; an
+// IPv4 address mapped into IPv6 is the IPv4 address. Anything else is kept as it is.
+std::string RateKey(const std::string& address);
+
 // The addresses of a comma-separated list, or none when any is not an IPv4 or IPv6 address.
 bool ReadAddressList(const std::string& text, std::vector<std::string>& addresses);
 

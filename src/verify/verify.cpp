@@ -14,6 +14,7 @@
 
 #include "game/game_driver.h"
 #include "game/replay.h"
+#include "game/world_check.h"
 #include "game/world_fields.h"
 #include "verify/judged_game.h"
 
@@ -109,8 +110,10 @@ std::string DailyFault(const game::Replay& replay, std::span<const DailySwarm> o
     return day.date == replay.daily && day.random == replay.before_random;
   });
   if (swarm == open.end()) return "not today's daily swarm";
-  if (replay.final_tick < swarm->least_ticks) {
-    return "the daily swarm of " + swarm->date + " ended before this game began";
+  if (swarm->closed) return "the daily swarm of " + swarm->date + " closed at 01:00 UTC";
+  if (replay.final_tick > swarm->most_ticks) {
+    return "a daily game of " + swarm->date + " holds " + std::to_string(replay.final_tick) +
+           " ticks, more than its day has had time for";
   }
   if (!(replay.carried == game::FreshProgramCarry())) {
     return "a daily game starts from a program just started";
@@ -150,7 +153,15 @@ Verdict Judge(std::string_view text, std::span<const DailySwarm> open) {
   }
   game::GameDriver driver(judged.game, judged.host, judged.random);
   driver.Watch(std::move(replay));
-  while (driver.Watching()) driver.Tick();
+  while (driver.Watching()) {
+    driver.Tick();
+    // The world as this tick left it, before the next tick's inputs; a tick that ended the
+    // watching has left the end's world, taken below.
+    const std::int32_t tick = driver.TickCount();
+    if (driver.Watching() && tick % kFingerprintEvery == 0) {
+      verdict.fingerprints.push_back({tick, game::WorldCheck(judged.game.world)});
+    }
+  }
   if (driver.Verdict().outcome != game::WatchVerdict::Outcome::Matched) {
     verdict.reason =
         "the world differs from the recording at tick " + std::to_string(driver.Verdict().tick);
@@ -158,6 +169,7 @@ Verdict Judge(std::string_view text, std::span<const DailySwarm> open) {
   }
   verdict.accepted = true;
   verdict.score = driver.WatchedWorld().Score;
+  verdict.fingerprints.push_back({driver.TickCount(), game::WorldCheck(driver.WatchedWorld())});
   return verdict;
 }
 

@@ -4,6 +4,7 @@ failed board says so and recovers, and Watch plays the game's replay in the game
 recorded end."""
 import os
 import sys
+import tempfile
 import unittest
 
 from selenium.webdriver.common.by import By
@@ -13,7 +14,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "../web"))
 sys.path.insert(0, HERE)
 from board_server import BoardServer, record  # noqa: E402
-from page_driver import chromium, quit_chromium, wait_for  # noqa: E402
+from page_driver import chromium, quit_chromium, served, wait_for  # noqa: E402
 
 SITE = os.environ.get("ZUMBRA_SITE", os.path.join(HERE, "../../build/site"))
 
@@ -198,6 +199,43 @@ class BoardPageTest(unittest.TestCase):
                 self.settled()
                 self.assertTrue(self.driver.current_url.endswith(f"#{board}"))
                 self.assertEqual(self.js("return document.activeElement.id"), f"Tab-{board}")
+
+    def test_both_pages_run_under_their_policies_and_neither_may_be_framed(self):
+        """Every page comes with a Content-Security-Policy that allows nothing inline: the game
+        compiles its WebAssembly, plays with its sounds and registers its offline worker
+        under it, and the browser reports nothing refused."""
+        self.driver.get("about:blank")
+        self.driver.get_log("browser")
+        self.driver.get(f"{self.server.url}/")
+        wait_for(lambda: self.js("return window.zumbraFirstFrame"), timeout=20)
+        self.driver.find_element(By.TAG_NAME, "body").send_keys(Keys.F2)
+        wait_for(lambda: self.js("return zumbra.core.score() >= 0 && !zumbra.core.watching()"))
+        for _ in range(50):
+            self.js("zumbra.tick()")
+        registered = self.driver.execute_async_script(
+            "navigator.serviceWorker.ready.then(() => arguments[0](true), () => arguments[0](false));")
+        self.assertTrue(registered)
+        self.assertEqual(self.our_complaints(), [])
+        self.open()
+        self.assertEqual(self.our_complaints(), [])
+        # Another site's page that puts the board in a frame gets the browser's refusal in it.
+        with tempfile.TemporaryDirectory() as folder, served(folder) as other_site:
+            for n, path in enumerate(("/", "/board")):
+                with self.subTest(path):
+                    with open(os.path.join(folder, f"frame{n}.html"), "w") as f:
+                        f.write(f"<iframe id='Framed' src='{self.server.url}{path}'></iframe>")
+                    self.driver.get(f"{other_site}frame{n}.html")
+                    try:
+                        wait_for(lambda: self.framed_url() not in ("", "about:blank"), timeout=10)
+                        self.assertTrue(self.framed_url().startswith("chrome-error:"),
+                                        self.framed_url())
+                    finally:
+                        self.driver.switch_to.default_content()
+
+    def framed_url(self):
+        self.driver.switch_to.default_content()
+        self.driver.switch_to.frame("Framed")
+        return self.js("return document.URL")
 
     def test_watch_plays_the_replay_to_its_recorded_end(self):
         rank = self.rank_of(HOSTILE_NAMES[0])

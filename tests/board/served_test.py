@@ -44,11 +44,17 @@ class ServedFilesTest(unittest.TestCase):
         for name, data in SITE.items():
             with self.subTest(name):
                 self.assert_served("/" + name, data, type_of(name))
-        # A replay to watch is named in the query; the page is the same.
-        for path in ["/", "/?replay=/api/v1/replays/1.zrp"]:
+        # A replay to watch is named in the query; the page is the same. Its policy lets it
+        # compile its WebAssembly, and no other site frame it.
+        for path, name in [("/", "index.html"), ("/?replay=/api/v1/replays/1.zrp", "index.html"),
+                           ("/main.js", "main.js")]:
             with self.subTest(path):
-                answer = self.assert_served(path, SITE["index.html"], "text/html")
-                self.assertNotIn("content-security-policy", answer.headers)
+                answer = self.assert_served(path, SITE[name], type_of(name))
+                policy = answer.headers["content-security-policy"]
+                self.assertEqual(re.search(r"script-src ([^;]*)", policy).group(1).split(),
+                                 ["'self'", "'wasm-unsafe-eval'"])
+                self.assertIn("frame-ancestors 'none'", policy)
+                self.assertEqual(answer.headers["x-frame-options"], "DENY")
 
     def test_the_board_page_is_built_in_under_its_policy(self):
         names = sorted(n for n in os.listdir(PAGE) if os.path.splitext(n)[1] in TYPES)
@@ -63,6 +69,7 @@ class ServedFilesTest(unittest.TestCase):
                 policy = answer.headers["content-security-policy"]
                 script = re.search(r"script-src ([^;]*)", policy).group(1).split()
                 self.assertEqual(script, ["'self'"])
+                self.assertIn("frame-ancestors 'none'", policy)
                 self.assertEqual(answer.headers["x-content-type-options"], "nosniff")
 
     def test_health_metrics_and_the_log(self):

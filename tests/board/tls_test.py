@@ -133,6 +133,8 @@ class TheExampleSiteTest(unittest.TestCase):
                 board = Front.board.request("GET", path)
                 self.assertEqual(served.headers["content-type"].replace(" ", "").lower(),
                                  board.headers["content-type"].replace(" ", "").lower())
+                for name in ("content-security-policy", "x-frame-options"):
+                    self.assertEqual(served.headers.get(name), board.headers[name], name)
         # The largest file goes compressed to a browser that takes it so.
         compressed = https("GET", "/zumbra-core.wasm", headers={"Accept-Encoding": "gzip"})
         self.assertEqual(compressed.headers.get("content-encoding"), "gzip")

@@ -46,11 +46,19 @@ constexpr rlim_t kWantedDescriptors = kMaxConnections + 1024;
 constexpr const char* kBoardPolicy =
     "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
     "connect-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
+// The game page's likewise, with its WebAssembly compiled, its sounds, its offline worker and
+// its manifest; a replay it watches comes from this board. No page may be framed, so none
+// can be clicked through another site's.
+constexpr const char* kGamePolicy =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; "
+    "img-src 'self'; media-src 'self'; connect-src 'self'; worker-src 'self'; "
+    "manifest-src 'self'; base-uri 'none'; form-action 'self'; frame-ancestors 'none'";
 
 void ServeFile(const StaticFiles& files, const Request& req, Response& res) {
   const StaticFile* file = files.Find(req.path);
   if (!file) return Fail(res, 404, "nothing here");
-  if (file->board_page) res.Set("Content-Security-Policy", kBoardPolicy);
+  res.Set("Content-Security-Policy", file->board_page ? kBoardPolicy : kGamePolicy);
+  res.Set("X-Frame-Options", "DENY");
   const Encoding encoding = ChosenEncoding(req.Header("accept-encoding").value_or(""),
                                            file->gzip != nullptr, file->brotli != nullptr);
   const auto [body, etag] = file->As(encoding);

@@ -1,7 +1,8 @@
 """The operator's commands act on the board a server is serving: a hidden game leaves every
 board and its replay is no longer served until shown again, reverify finds exactly the games
-the core no longer scores as stored, the daily secret outlives a restart, and a wrong command
-line is refused with one line and exit status 2."""
+the core no longer scores as stored, the daily secret outlives a restart, the database's
+files are the owner's alone, and a wrong command line is refused with one line and exit
+status 2."""
 import os
 import sqlite3
 import stat
@@ -94,6 +95,19 @@ class SecretTest(unittest.TestCase):
         refused = board.command("reverify")
         self.assertEqual(refused.returncode, 1)
         self.assertIn("readable by others", refused.stderr)
+
+    def test_the_database_and_its_wal_and_shm_are_their_owners_alone(self):
+        # Under the common umask SQLite alone would make them readable by everyone.
+        umask = os.umask(0o022)
+        try:
+            board = BoardServer()
+        finally:
+            os.umask(umask)
+        self.addCleanup(board.stop)
+        board.accepted_game("private", 5)
+        database = board.database.removeprefix("sqlite:")
+        for path in (database, database + "-wal", database + "-shm"):
+            self.assertEqual(stat.S_IMODE(os.stat(path).st_mode), 0o600, path)
 
 
 class UsageTest(unittest.TestCase):

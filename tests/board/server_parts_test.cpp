@@ -1,15 +1,20 @@
 // The server's own rules hold on their own: how the rate limit's buckets fill and stay bounded
 // in number, whose address a request is counted against, that the daily swarm comes from a
-// kept, private secret through the standard SHA-256 and HMAC, and that yesterday's stays open
-// only to games that began in its day. (Which names pass is the core's rule, tested in
+// kept, private, regular file through the standard SHA-256 and HMAC, and that yesterday's
+// stays open until 01:00 UTC and no daily game outlasts its day. (Which names pass is the core's rule, tested in
 // tests/verify on the table the window and the page share.)
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <future>
+#include <iterator>
 #include <string>
 
 #include "board/server/client_address.h"
@@ -136,29 +141,102 @@ TEST_F(SecretFile, IsMadeOncePrivateAndGivesEachDayItsOwnSwarm) {
   EXPECT_EQ(today.random.state, state);
 }
 
-TEST_F(SecretFile, RefusesOneOthersMayReadOrThatHoldsNoSecret) {
+constexpr const char* kGoodSecret =
+    "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n";
+
+void Write(const std::string& path, const std::string& text, mode_t mode) {
+  std::ofstream(path) << text;
+  chmod(path.c_str(), mode);
+}
+
+// What the secret file is refused for, or "" when it is taken. A start that waits on a FIFO
+// is let go by writing to it, and fails the case instead of hanging the suite.
+std::string Refusal(const std::string& path) {
+  auto made = std::async(std::launch::async, [&path]() -> std::string {
+    try {
+      DailySecret secret(path);
+      return "";
+    } catch (const std::runtime_error& error) {
+      return error.what();
+    }
+  });
+  if (made.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+    std::ofstream(path) << kGoodSecret;
+    made.wait();
+    return "waited for a writer";
+  }
+  return made.get();
+}
+
+TEST_F(SecretFile, RefusesAnythingButAPrivateRegularFileOfAKnownSecret) {
+  const std::string other = folder_ + "/other";
   const struct {
     const char* what;
-    const char* text;
-    mode_t mode;
+    std::function<void()> make;
     const char* words;
   } cases[] = {
-      {"readable by others", "00112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n",
-       0644, "readable by others"},
-      {"too short", "0011\n", 0600, "64 hex digits"},
-      {"not hex", "zz112233445566778899aabbccddeeff00112233445566778899aabbccddeeff\n", 0600,
+      {"readable by others", [&] { Write(path_, kGoodSecret, 0644); }, "readable by others"},
+      {"too short", [&] { Write(path_, "0011\n", 0600); }, "64 hex digits"},
+      {"not hex",
+       [&] { Write(path_, "zz" + std::string(kGoodSecret).substr(2), 0600); },
        "64 hex digits"},
+      {"all zeroes", [&] { Write(path_, std::string(64, '0') + "\n", 0600); }, "all zeroes"},
+      {"a FIFO", [&] { mkfifo(path_.c_str(), 0600); }, "not a regular file"},
+      {"a link to a private secret",
+       [&] {
+         Write(other, kGoodSecret, 0600);
+         symlink(other.c_str(), path_.c_str());
+       },
+       "symbolic link"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     std::filesystem::remove(path_);
-    std::ofstream(path_) << c.text;
-    chmod(path_.c_str(), c.mode);
-    try {
-      DailySecret secret(path_);
-      ADD_FAILURE() << "accepted";
-    } catch (const std::runtime_error& error) {
-      EXPECT_NE(std::string(error.what()).find(c.words), std::string::npos) << error.what();
+    std::filesystem::remove(other);
+    c.make();
+    const std::string refusal = Refusal(path_);
+    EXPECT_NE(refusal.find(c.words), std::string::npos) << refusal;
+    EXPECT_NE(refusal.find(path_), std::string::npos) << refusal;
+  }
+}
+
+// The draft a new secret is written to first: a stale one of ours (a start that died, same
+// process number) goes; a link in its place is neither followed nor written through.
+TEST_F(SecretFile, TakesAStaleDraftOfOursAwayAndRefusesALinkInItsPlace) {
+  const std::string draft = path_ + "." + std::to_string(getpid()) + ".tmp";
+  const std::string target = folder_ + "/target";
+  const struct {
+    const char* what;
+    std::function<void()> plant;
+    bool refused;
+  } cases[] = {
+      {"a stale draft", [&] { Write(draft, "planted\n", 0644); }, false},
+      {"a link to a file",
+       [&] {
+         Write(target, "untouched\n", 0644);
+         symlink(target.c_str(), draft.c_str());
+       },
+       true},
+      {"a link to nothing yet", [&] { symlink(target.c_str(), draft.c_str()); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& name : {path_, draft, target}) std::filesystem::remove(name);
+    c.plant();
+    const std::string refusal = Refusal(path_);
+    if (c.refused) {
+      EXPECT_NE(refusal.find(draft), std::string::npos) << refusal;
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(path_)));
+      std::ifstream in(target);
+      std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      EXPECT_TRUE(kept.empty() || kept == "untouched\n") << "written through: " << kept;
+    } else {
+      EXPECT_EQ(refusal, "");
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(draft)));
+      std::ifstream in(path_);
+      std::string hex;
+      in >> hex;
+      EXPECT_EQ(hex.size(), 64u) << "the planted text became the secret";
     }
   }
 }
@@ -169,33 +247,38 @@ TEST(SecretPath, LiesBesideAnSqliteDatabaseAndMustBeGivenForPostgres) {
   EXPECT_THROW(SecretPath("postgresql://db/board", ""), std::invalid_argument);
 }
 
-// A game received just after midnight may still be of the day before: yesterday's swarm stays
-// open to a game whose ticks reach back before midnight, less an hour for pauses and sending.
-TEST(OpenDailies, AreTodaysAndYesterdaysForAGameThatBeganInItsDay) {
+// A game received just after midnight may still be of the day before, until 01:00 UTC; a
+// game of either day holds at most ten ticks for every second since that day began.
+TEST(OpenDailies, AreTodaysAndYesterdaysUntilOneAndNoLongerThanTheirDays) {
   const DailySecret secret(std::vector<std::uint8_t>(32, 7));
   const std::int64_t new_year = 1798761600;  // 2027-01-01T00:00:00Z
   const struct {
     std::int64_t received;
     const char* today;
     const char* yesterday;
-    std::int32_t least_ticks;
+    std::int32_t today_most, yesterday_most;
+    bool yesterday_closed;
   } cases[] = {
-      {new_year, "2027-01-01", "2026-12-31", 0},
-      {new_year + 3600, "2027-01-01", "2026-12-31", 0},
-      {new_year + 3601, "2027-01-01", "2026-12-31", 10},
-      {new_year + 2 * 3600, "2027-01-01", "2026-12-31", 36000},
-      {new_year - 1, "2026-12-31", "2026-12-30", (86399 - 3600) * 10},
+      {new_year, "2027-01-01", "2026-12-31", 0, 864000, false},
+      {new_year + 600, "2027-01-01", "2026-12-31", 6000, 870000, false},
+      {new_year + 1800, "2027-01-01", "2026-12-31", 18000, 882000, false},
+      {new_year + 3599, "2027-01-01", "2026-12-31", 35990, 899990, false},
+      {new_year + 3600, "2027-01-01", "2026-12-31", 36000, 900000, true},
+      {new_year - 1, "2026-12-31", "2026-12-30", 863990, 1727990, true},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(UtcDateTime(c.received));
     const auto open = secret.OpenAt(c.received);
     ASSERT_EQ(open.size(), 2u);
     EXPECT_EQ(UtcDateTime(c.received).substr(0, 10), c.today);
     EXPECT_EQ(open[0].date, c.today);
-    EXPECT_EQ(open[0].least_ticks, 0);
     EXPECT_EQ(open[0].random, secret.Swarm(c.today).random);
+    EXPECT_EQ(open[0].most_ticks, c.today_most);
+    EXPECT_FALSE(open[0].closed);
     EXPECT_EQ(open[1].date, c.yesterday);
     EXPECT_EQ(open[1].random, secret.Swarm(c.yesterday).random);
-    EXPECT_EQ(open[1].least_ticks, c.least_ticks) << UtcDateTime(c.received);
+    EXPECT_EQ(open[1].most_ticks, c.yesterday_most);
+    EXPECT_EQ(open[1].closed, c.yesterday_closed);
   }
 }
 

@@ -25,8 +25,9 @@ class DailySecret {
   explicit DailySecret(std::vector<std::uint8_t> key) : key_(std::move(key)) {}
 
   verify::DailySwarm Swarm(const std::string& date) const;
-  // The swarms a game received at `received` may be of: that day's, and the day before's for
-  // a game long enough to have begun before midnight, allowing for pauses and late sending.
+  // The swarms a game received at `received` may say it is of: that day's, and the day
+  // before's, closed from 01:00 UTC on. A game of either holds at most ten ticks for every
+  // second from its day's midnight to `received`.
   std::vector<verify::DailySwarm> OpenAt(std::int64_t received) const;
 
  private:

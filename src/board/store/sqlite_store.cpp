@@ -1,6 +1,8 @@
 #include "board/store/sqlite_store.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -80,9 +82,18 @@ bool Unavailable(int code) {
   throw std::runtime_error(message);
 }
 
+// A new database is made readable by its owner alone, whatever the umask: SQLite would make
+// it 0644, and its -wal and -shm files take the database file's mode. One already there is
+// left as its operator set it, and a file that cannot be made is SQLite's to report.
+void CreatePrivately(const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) close(fd);
+}
+
 class SqliteConnection final : public SqlConnection {
  public:
   explicit SqliteConnection(const std::string& path) : path_(path) {
+    CreatePrivately(path);
     const int opened =
         sqlite3_open_v2(path.c_str(), &db_,
                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);

@@ -183,8 +183,10 @@ void Serve(const ServeOptions& options) {
     watchdog.cancel();
     io.stop();
   });
-  const std::string listening = "listening on " + options.host + ":" +
-                                std::to_string(listener->Port());
+  // An IPv6 address in brackets, as a URL has it, so its port is told apart.
+  const bool v6 = options.host.find(':') != std::string::npos;
+  const std::string listening = "listening on " + (v6 ? "[" + options.host + "]" : options.host) +
+                                ":" + std::to_string(listener->Port());
   LogLine("zumbra-board " ZUMBRA_VERSION ": " + listening + ", store " +
           StoreForLog(options.database) + ", " + std::to_string(options.workers) + " judge" +
           (options.workers == 1 ? "" : "s") + ", " + std::to_string(IoThreads()) + " I/O threads");

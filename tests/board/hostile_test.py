@@ -169,16 +169,17 @@ class RateLimitTest(unittest.TestCase):
         game = record(4).text
         # Each copy differs by a comment line, so each is a submission of its own.
         copies = [game.replace("\n", f"\n# copy {n}\n", 1) for n in range(self.PLAYER_BURST + 1)]
-        for copy in copies[:-1]:
-            self.board.submit(player, copy)
+        first = [self.board.submit(player, copy)["id"] for copy in copies[:-1]][0]
         answer = self.board.request(
             "POST", "/api/v1/submissions", copies[-1].encode(),
             {"Content-Type": "text/plain", "Authorization": f"Bearer {player[0]}:{player[1]}"})
         self.assertEqual(answer.status, 429, answer.body)
         self.assertGreaterEqual(int(answer.headers["retry-after"]), 1)
         self.assertIn("too many", answer.json()["error"])
-        # Had the refused copy been kept, it would now be the first player's, and refused.
-        self.board.submit(other, copies[-1])
+        # Had the refused copy been kept, it would now be the first player's, and refused at
+        # once; it is taken, and judged the first player's game.
+        verdict = self.board.verdict(self.board.submit(other, copies[-1])["id"])
+        self.assertEqual(verdict["reason"], f"the same game as player {player[0]}'s game {first}")
 
     def test_renames_past_an_addresss_limit_wait(self):
         player = self.board.add_player("fickle")

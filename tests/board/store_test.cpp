@@ -12,6 +12,8 @@ namespace zumbra::board::testing {
 namespace {
 
 const ::testing::Environment* const kDatabases = RegisterDatabases();
+// The number of the schema's migrations.
+constexpr std::int64_t kSchemaVersion = 3;
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
                          ::testing::Values(Backend{"SQLite", &Databases::FreshSqlite},
@@ -248,7 +250,7 @@ TEST_P(StoreTest, AReopenedDatabaseKeepsItsDataAndVersion) {
   const std::int64_t player = NewPlayer("kept");
   const std::int64_t game = Accepted(player, 40);
   store_.reset();
-  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), 2);
+  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), kSchemaVersion);
   EXPECT_EQ(QueryNumber(url_, "SELECT COUNT(*) FROM schema_version"), 1);
   store_ = OpenStore(url_);
   EXPECT_EQ(store_->FindPlayer(player)->name, "kept");
@@ -257,14 +259,16 @@ TEST_P(StoreTest, AReopenedDatabaseKeepsItsDataAndVersion) {
   EXPECT_EQ(QueryNumber(url_, "SELECT COUNT(*) FROM schema_version"), 1);
 }
 
-// As the first version of the schema left it: no board version.
+// As the first version of the schema left it: no board version, no fingerprints.
 TEST_P(StoreTest, AnOlderDatabaseIsBroughtUpToDate) {
   const std::int64_t player = NewPlayer("kept");
   Accepted(player, 40);
   store_.reset();
-  Execute(url_, "DROP TABLE board_version; UPDATE schema_version SET version = 1");
+  Execute(url_,
+          "DROP TABLE board_version; DROP TABLE fingerprints; DROP TABLE copy_turn; "
+          "ALTER TABLE submissions DROP COLUMN same_as; UPDATE schema_version SET version = 1");
   store_ = OpenStore(url_);
-  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), 2);
+  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), kSchemaVersion);
   EXPECT_EQ(store_->ReadBoard("all-time", 0, 10).total, 1);
   const std::int64_t version = store_->BoardVersion();
   store_->RenamePlayer(player, "renamed");
@@ -297,7 +301,9 @@ TEST_P(StoreTest, ANewerSchemaIsRefused) {
     ADD_FAILURE() << "opened a database of a newer schema";
   } catch (const std::runtime_error& error) {
     EXPECT_STREQ(error.what(),
-                 "the board's database has schema version 99, newer than this program's 2");
+                 ("the board's database has schema version 99, newer than this program's " +
+                  std::to_string(kSchemaVersion))
+                     .c_str());
   }
 }
 

@@ -204,6 +204,15 @@ void Api::ShowSubmission(const Request& req, Response& res) {
 }
 
 json Api::SubmissionBody(std::int64_t id, const Submission& found) {
+  // The player's own game sent again in other bytes is that game, with its verdict.
+  if (found.same_as != 0) {
+    if (const auto earlier = store_.FindSubmission(found.same_as)) {
+      json body = SubmissionBody(found.same_as, *earlier);
+      body["id"] = id;
+      body["same_as"] = found.same_as;
+      return body;
+    }
+  }
   json body = {{"id", id}, {"status", StatusName(found.status)}};
   if (found.status == SubmissionStatus::Rejected) body["reason"] = found.reason;
   if (found.status == SubmissionStatus::Accepted) {

@@ -8,6 +8,8 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "board_log.h"
 #include "verify/verify.h"
@@ -75,6 +77,13 @@ void TakeBackFromEnded(Store& store) {
     LogLine("zumbra-board: took back " + std::to_string(games) + (games == 1 ? " game" : " games") +
             " held by process " + std::to_string(pid) + ", which is no longer running");
   }
+}
+
+std::vector<Fingerprint> FingerprintsOf(const verify::Verdict& verdict) {
+  std::vector<Fingerprint> prints;
+  prints.reserve(verdict.fingerprints.size());
+  for (const auto& print : verdict.fingerprints) prints.push_back({print.tick, print.hash});
+  return prints;
 }
 
 }  // namespace
@@ -176,13 +185,32 @@ void Verifier::Judge(const Work& work) {
   const auto verdict = verify::VerifySubmission(work.replay, secret_.OpenAt(work.received));
   metrics_.ObserveVerify(
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-  if (verdict.accepted) {
-    if (store_.Accept(work.submission_id, verdict.score, verdict.ticks, verdict.daily)) {
+  if (!verdict.accepted) {
+    if (store_.Reject(work.submission_id, verdict.reason)) metrics_.CountSubmission("rejected");
+    return;
+  }
+  const AcceptResult result = store_.AcceptGame(work.submission_id, verdict.score, verdict.ticks,
+                                                verdict.daily, FingerprintsOf(verdict));
+  const std::string game = std::to_string(result.game);
+  switch (result.outcome) {
+    case AcceptOutcome::Accepted:
       metrics_.CountSubmission("accepted");
       if (on_board_change_) on_board_change_();
-    }
-  } else if (store_.Reject(work.submission_id, verdict.reason)) {
-    metrics_.CountSubmission("rejected");
+      break;
+    case AcceptOutcome::NotPending:
+      break;
+    // The player's own game again: its answer is that game's verdict (same_as).
+    case AcceptOutcome::SameAsOwn:
+      if (store_.Reject(work.submission_id, "the same game as your game " + game)) {
+        metrics_.CountSubmission("repeated");
+      }
+      break;
+    case AcceptOutcome::SameAsOthers:
+      if (store_.Reject(work.submission_id, "the same game as player " +
+                                                std::to_string(result.player) + "'s game " + game)) {
+        metrics_.CountSubmission("rejected");
+      }
+      break;
   }
 }
 

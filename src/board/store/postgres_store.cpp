@@ -58,6 +58,18 @@ const std::vector<std::string> kMigrations = {
     // transaction, so each process knows when the boards it rendered are out of date.
     R"(CREATE TABLE board_version (version BIGINT NOT NULL);
        INSERT INTO board_version (version) VALUES (1);)",
+    // A game is its player's: the worlds the judge computed for each accepted game, found by
+    // tick and world, and the one row whose lock an accept takes before it looks them up.
+    R"(CREATE TABLE fingerprints (
+         submission_id BIGINT NOT NULL REFERENCES submissions (id),
+         player_id BIGINT NOT NULL,
+         tick INTEGER NOT NULL,
+         hash BIGINT NOT NULL,
+         PRIMARY KEY (submission_id, tick, hash));
+       CREATE INDEX fingerprints_world ON fingerprints (tick, hash, submission_id, player_id);
+       CREATE TABLE copy_turn (id INTEGER PRIMARY KEY);
+       INSERT INTO copy_turn (id) VALUES (1);
+       ALTER TABLE submissions ADD COLUMN same_as BIGINT;)",
 };
 
 // A blob as bytea's hex input, which a text parameter can carry whatever the bytes are.

@@ -28,8 +28,8 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
     {Sql::SubmissionBySha, "SELECT id, player_id FROM submissions WHERE replay_sha256 = $1"},
     {Sql::AddReplay, "INSERT INTO replays (submission_id, text) VALUES ($1, $2)"},
     {Sql::FindSubmission,
-     "SELECT player_id, status, score, ticks, reason, daily, received, hidden, hidden_reason "
-     "FROM submissions WHERE id = $1"},
+     "SELECT player_id, status, score, ticks, reason, daily, received, hidden, hidden_reason, "
+     "same_as FROM submissions WHERE id = $1"},
     {Sql::SubmissionForVerdict,
      "SELECT player_id, status, received, score, ticks, daily FROM submissions "
      "WHERE id = $1{LOCK}"},
@@ -96,6 +96,22 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
     {Sql::ReleaseLeases,
      "UPDATE submissions SET lease_worker = NULL, lease_until = NULL "
      "WHERE status = 0 AND lease_worker = $1 RETURNING id"},
+    // One row every accept locks before it looks for its game among the others: two processes
+    // each accepting a copy of one game would otherwise not see each other's fingerprints.
+    {Sql::TakeCopyTurn, "SELECT id FROM copy_turn{LOCK}"},
+    // A short last batch repeats its last pair, which the key takes once.
+    {Sql::AddFingerprints,
+     "INSERT INTO fingerprints (submission_id, player_id, tick, hash) VALUES {FINGERPRINTS} "
+     "ON CONFLICT DO NOTHING"},
+    // The earliest other game whose world equals one of this game's at the same tick, each
+    // found through the (tick, hash) index.
+    {Sql::SameGame,
+     "SELECT o.submission_id, o.player_id FROM fingerprints n JOIN fingerprints o "
+     "ON o.tick = n.tick AND o.hash = n.hash AND o.submission_id <> n.submission_id "
+     "WHERE n.submission_id = $1 AND (n.tick >= $2 OR n.tick = $3) "
+     "ORDER BY o.submission_id LIMIT 1"},
+    {Sql::DropFingerprints, "DELETE FROM fingerprints WHERE submission_id = $1"},
+    {Sql::SetSameAs, "UPDATE submissions SET same_as = $2 WHERE id = $1"},
 }};
 
 // Each statement at its own number, so that the table and the enum cannot drift apart.
@@ -112,6 +128,16 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
        at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+// "($1, $2, $3, $4), ($1, $2, $5, $6), ...": the rows of AddFingerprints.
+std::string FingerprintRows() {
+  std::string rows;
+  for (int i = 0; i < kFingerprintsPerInsert; ++i) {
+    if (i > 0) rows += ", ";
+    rows += "($1, $2, $" + std::to_string(3 + 2 * i) + ", $" + std::to_string(4 + 2 * i) + ")";
+  }
+  return rows;
 }
 
 }  // namespace
@@ -134,6 +160,7 @@ std::string SqlText(Sql which, Dialect dialect) {
   const bool postgres = dialect == Dialect::Postgres;
   ReplaceAll(text, "{LOCK}", postgres ? " FOR UPDATE" : "");
   ReplaceAll(text, "{SKIP}", postgres ? " FOR UPDATE SKIP LOCKED" : "");
+  ReplaceAll(text, "{FINGERPRINTS}", FingerprintRows());
   if (!postgres) ReplaceAll(text, "$", "?");
   return text;
 }

@@ -56,8 +56,15 @@ enum class Sql {
   BumpBoardVersion,
   LeaseHolders,
   ReleaseLeases,
+  TakeCopyTurn,
+  AddFingerprints,
+  SameGame,
+  DropFingerprints,
+  SetSameAs,
 };
-inline constexpr int kSqlCount = static_cast<int>(Sql::ReleaseLeases) + 1;
+inline constexpr int kSqlCount = static_cast<int>(Sql::SetSameAs) + 1;
+// AddFingerprints takes this many (tick, hash) pairs after its submission and player.
+inline constexpr int kFingerprintsPerInsert = 100;
 
 enum class Dialect { Sqlite, Postgres };
 // The statement's text for one database: row locks only where the database has them, and

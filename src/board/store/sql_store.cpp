@@ -104,6 +104,39 @@ BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset
   return page;
 }
 
+// A batch of rows at a time: one statement for each 100 fingerprints, not one for each.
+void AddFingerprints(Transaction& txn, const Standing& game,
+                     const std::vector<Fingerprint>& fingerprints) {
+  constexpr auto kBatch = static_cast<std::size_t>(kFingerprintsPerInsert);
+  for (std::size_t first = 0; first < fingerprints.size(); first += kBatch) {
+    std::vector<Value> values{game.submission_id, game.player_id};
+    for (std::size_t i = first; i < first + kBatch; ++i) {
+      const Fingerprint& print = fingerprints[std::min(i, fingerprints.size() - 1)];
+      values.emplace_back(std::int64_t{print.tick});
+      values.emplace_back(static_cast<std::int64_t>(print.hash));
+    }
+    txn.Run(Sql::AddFingerprints, values);
+  }
+}
+
+// Keeps the game's fingerprints, then looks for an accepted game with one of its worlds at
+// the same tick; one found, they go again. Under the copy turn, so every game accepted before
+// this one is there to be found, whichever process accepted it.
+AcceptResult FindSameGame(Transaction& txn, const Standing& game,
+                          const std::vector<Fingerprint>& fingerprints) {
+  if (fingerprints.empty()) return {};
+  txn.Run(Sql::TakeCopyTurn);
+  AddFingerprints(txn, game, fingerprints);
+  const Rows same =
+      txn.Run(Sql::SameGame, {game.submission_id, std::int64_t{kSameGameFrom}, game.ticks});
+  if (same.empty()) return {};
+  txn.Run(Sql::DropFingerprints, {game.submission_id});
+  const std::int64_t earlier = IntOf(same[0][0]), player = IntOf(same[0][1]);
+  if (player != game.player_id) return {AcceptOutcome::SameAsOthers, earlier, player};
+  txn.Run(Sql::SetSameAs, {game.submission_id, earlier});
+  return {AcceptOutcome::SameAsOwn, earlier, player};
+}
+
 class SqlStore final : public Store {
  public:
   explicit SqlStore(std::vector<std::unique_ptr<SqlConnection>> connections)
@@ -171,7 +204,8 @@ class SqlStore final : public Store {
                       TextOf(row[5]),
                       IntOf(row[6]),
                       IntOf(row[7]) != 0,
-                      TextOf(row[8])};
+                      TextOf(row[8]),
+                      IntOf(row[9])};
   }
 
   std::vector<Work> ClaimPending(const std::string& worker, int count, std::int64_t now,
@@ -190,20 +224,26 @@ class SqlStore final : public Store {
     return work;
   }
 
-  bool Accept(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
-              const std::string& daily) override {
+  AcceptResult AcceptGame(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
+                          const std::string& daily,
+                          const std::vector<Fingerprint>& fingerprints) override {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     const Rows rows = txn.Run(Sql::SubmissionForVerdict, {submission_id});
-    if (rows.empty() || IntOf(rows[0][1]) != kPending) return false;
+    if (rows.empty() || IntOf(rows[0][1]) != kPending) return {AcceptOutcome::NotPending};
     const Standing game{submission_id, IntOf(rows[0][0]), score, ticks, IntOf(rows[0][2])};
+    if (const AcceptResult same = FindSameGame(txn, game, fingerprints);
+        same.outcome != AcceptOutcome::Accepted) {
+      txn.Commit();
+      return same;
+    }
     const std::vector<std::string> keys = BoardKeys(game.received, daily);
     txn.Run(Sql::LockPlayer, {game.player_id});
     txn.Run(Sql::SetAccepted, {submission_id, game.score, game.ticks, daily, keys[1]});
     // The version's row last: every writer queues on it, so it is held for the commit alone.
     if (PlaceOnAll(txn, keys, game)) txn.Run(Sql::BumpBoardVersion);
     txn.Commit();
-    return true;
+    return {};
   }
 
   bool Reject(std::int64_t submission_id, const std::string& reason) override {

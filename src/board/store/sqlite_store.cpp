@@ -58,6 +58,18 @@ const std::vector<std::string> kMigrations = {
     // transaction, so each process knows when the boards it rendered are out of date.
     R"(CREATE TABLE board_version (version INTEGER NOT NULL);
        INSERT INTO board_version (version) VALUES (1);)",
+    // A game is its player's: the worlds the judge computed for each accepted game, found by
+    // tick and world, and the one row whose lock an accept takes before it looks them up.
+    R"(CREATE TABLE fingerprints (
+         submission_id INTEGER NOT NULL REFERENCES submissions (id),
+         player_id INTEGER NOT NULL,
+         tick INTEGER NOT NULL,
+         hash INTEGER NOT NULL,
+         PRIMARY KEY (submission_id, tick, hash)) WITHOUT ROWID;
+       CREATE INDEX fingerprints_world ON fingerprints (tick, hash, submission_id, player_id);
+       CREATE TABLE copy_turn (id INTEGER PRIMARY KEY);
+       INSERT INTO copy_turn (id) VALUES (1);
+       ALTER TABLE submissions ADD COLUMN same_as INTEGER;)",
 };
 
 // The failures that say the file or its disk is away for now rather than that the call is

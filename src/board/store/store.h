@@ -34,6 +34,8 @@ struct Submission {
   std::int64_t received = 0;  // unix seconds, when the board took it
   bool hidden = false;
   std::string hidden_reason;
+  // When rejected as the same game as an accepted game of the same player: that game.
+  std::int64_t same_as = 0;
 };
 
 enum class SubmitOutcome { Added, SameAsBefore, OtherPlayers };
@@ -47,6 +49,22 @@ struct Work {
   std::int64_t submission_id = 0;
   std::string replay;
   std::int64_t received = 0;
+};
+
+// A world the judge computed for a game: its check value at a tick (every 100th and the last).
+struct Fingerprint {
+  std::int32_t tick = 0;
+  std::uint64_t hash = 0;
+};
+// From this tick on, a world equal to an accepted game's at the same tick is that game: two
+// honest games of one daily swarm have parted long before it.
+inline constexpr std::int32_t kSameGameFrom = 300;
+
+enum class AcceptOutcome { Accepted, NotPending, SameAsOwn, SameAsOthers };
+struct AcceptResult {
+  AcceptOutcome outcome = AcceptOutcome::Accepted;
+  std::int64_t game = 0;    // for SameAs*: the accepted game it is
+  std::int64_t player = 0;  // and that game's player
 };
 
 struct Entry {
@@ -102,8 +120,20 @@ class Store {
   // and false is returned. Accepting also places the game on its boards (all-time, the
   // week of `received`, the daily of `daily` when not empty), keeping each player's best;
   // a tie goes to the earlier game.
-  virtual bool Accept(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
-                      const std::string& daily) = 0;
+  // A game is its player's: one whose fingerprints from tick kSameGameFrom on (or its last,
+  // for a shorter game) hold a world an accepted game, hidden or not, had at the same tick is
+  // that game again, and is not accepted. SameAsOwn names the earliest such game when it is
+  // the same player's, and keeps it as the submission's same_as; SameAsOthers names another's.
+  // The caller then rejects the submission. An accepted game's fingerprints stay with it, and
+  // two processes accepting copies of one game at once accept one of them.
+  virtual AcceptResult AcceptGame(std::int64_t submission_id, std::int32_t score,
+                                  std::int32_t ticks, const std::string& daily,
+                                  const std::vector<Fingerprint>& fingerprints) = 0;
+  // A game with no fingerprints to compare: true when it was pending.
+  bool Accept(std::int64_t submission_id, std::int32_t score, std::int32_t ticks,
+              const std::string& daily) {
+    return AcceptGame(submission_id, score, ticks, daily, {}).outcome == AcceptOutcome::Accepted;
+  }
   virtual bool Reject(std::int64_t submission_id, const std::string& reason) = 0;
 
   // Ranks on each board the accepted submission stands on, by dated key.

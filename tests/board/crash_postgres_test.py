@@ -137,8 +137,11 @@ class ThreeProcessesTest(unittest.TestCase):
                 else:
                     self.assertEqual(verdict["status"], "accepted", verdict)
                     self.assertEqual((verdict["ticks"], verdict["score"]), end_line(replay))
-                self.assertEqual(survivors[1].call("GET", f"/api/v1/replays/{submission_id}.zrp")
-                                 .text, replay)
+                served = survivors[1].call("GET", f"/api/v1/replays/{submission_id}.zrp")
+                if n in forged:  # a rejected game's text is not kept
+                    self.assertEqual(served.status, 404, served.text)
+                else:
+                    self.assertEqual(served.text, replay)
         self.check_boards(survivors[0], ids, players, verdicts)
         self.check_figures(survivors, verdicts, submitter.answered_before_kill)
 

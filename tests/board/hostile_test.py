@@ -175,7 +175,8 @@ class RateLimitTest(unittest.TestCase):
             {"Content-Type": "text/plain", "Authorization": f"Bearer {player[0]}:{player[1]}"})
         self.assertEqual(answer.status, 429, answer.body)
         self.assertGreaterEqual(int(answer.headers["retry-after"]), 1)
-        self.assertIn("too many", answer.json()["error"])
+        # Refused by the player's rate, or by their ten games waiting should none be judged yet.
+        self.assertRegex(answer.json()["error"], "too many|games waiting")
         # Had the refused copy been kept, it would now be the first player's, and refused at
         # once; it is taken, and judged the first player's game.
         verdict = self.board.verdict(self.board.submit(other, copies[-1])["id"])

@@ -283,7 +283,7 @@ TEST_P(StoreTest, OnlyAcceptedGamesAreHidden) {
     EXPECT_FALSE(store_->Hide(id, "x")) << id;
     EXPECT_FALSE(store_->Unhide(id)) << id;
   }
-  EXPECT_TRUE(store_->ReadReplay(pending));
+  EXPECT_TRUE(store_->ReadOwnReplay(pending, player));
   EXPECT_FALSE(store_->FindSubmission(pending)->hidden);
 }
 

@@ -13,7 +13,12 @@ namespace {
 
 const ::testing::Environment* const kDatabases = RegisterDatabases();
 // The number of the schema's migrations.
-constexpr std::int64_t kSchemaVersion = 3;
+constexpr std::int64_t kSchemaVersion = 4;
+// Takes a database back to the schema before the queue had turns and sizes.
+constexpr const char* kBeforeTurns =
+    "DROP INDEX submissions_queue; DROP INDEX submissions_waiting; DROP TABLE submission_queue; "
+    "ALTER TABLE submissions DROP COLUMN size; ALTER TABLE submissions DROP COLUMN turn; "
+    "CREATE INDEX submissions_pending ON submissions (id) WHERE status = 0; ";
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest,
                          ::testing::Values(Backend{"SQLite", &Databases::FreshSqlite},
@@ -62,6 +67,8 @@ TEST_P(StoreTest, ReplaysComeBackByteForByte) {
   for (const std::string& replay : replays) {
     const std::string sha = "sha of " + std::to_string(replay.size());
     const SubmitResult added = store_->AddSubmission(player, sha, replay, kThursday);
+    EXPECT_EQ(store_->ReadOwnReplay(added.submission_id, player), replay);
+    EXPECT_TRUE(store_->Accept(added.submission_id, 1, 1, ""));
     EXPECT_EQ(store_->ReadReplay(added.submission_id), replay);
   }
   EXPECT_FALSE(store_->ReadReplay(12345));
@@ -98,7 +105,7 @@ TEST_P(StoreTest, LeasesHandWorkToOneVerifierUntilTheyRunOut) {
   const std::vector<Work> first = store_->ClaimPending("a", 2, 1000, 60);
   ASSERT_EQ(ids(first), (std::vector<std::int64_t>{one, two}));
   EXPECT_EQ(first[1].received, kThursday + 1);
-  EXPECT_EQ(first[1].replay, store_->ReadReplay(two));
+  EXPECT_EQ(first[1].replay, store_->ReadOwnReplay(two, player));
   // Live leases are left alone; at its end a lease is expired and the work taken again.
   EXPECT_EQ(ids(store_->ClaimPending("b", 5, 1059, 60)), (std::vector<std::int64_t>{three}));
   EXPECT_TRUE(store_->Accept(one, 5, 50, ""));
@@ -132,9 +139,11 @@ TEST_P(StoreTest, ReleasedLeasesAreClaimedAgainAtOnce) {
 }
 
 TEST_P(StoreTest, TwoStoresOnOneDatabaseNeverClaimTheSameWork) {
-  const std::int64_t player = NewPlayer();
   std::set<std::int64_t> submitted;
-  for (int i = 0; i < 120; ++i) submitted.insert(Submit(player));
+  for (int p = 0; p < 12; ++p) {
+    const std::int64_t player = NewPlayer("p" + std::to_string(p));
+    for (int i = 0; i < 10; ++i) submitted.insert(Submit(player));
+  }
   std::vector<std::unique_ptr<Store>> stores;
   stores.push_back(OpenStore(url_));
   stores.push_back(OpenStore(url_));
@@ -265,14 +274,40 @@ TEST_P(StoreTest, AnOlderDatabaseIsBroughtUpToDate) {
   Accepted(player, 40);
   store_.reset();
   Execute(url_,
-          "DROP TABLE board_version; DROP TABLE fingerprints; DROP TABLE copy_turn; "
-          "ALTER TABLE submissions DROP COLUMN same_as; UPDATE schema_version SET version = 1");
+          std::string(kBeforeTurns) +
+              "DROP TABLE board_version; DROP TABLE fingerprints; DROP TABLE copy_turn; "
+              "ALTER TABLE submissions DROP COLUMN same_as; UPDATE schema_version SET version = 1");
   store_ = OpenStore(url_);
   EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), kSchemaVersion);
   EXPECT_EQ(store_->ReadBoard("all-time", 0, 10).total, 1);
   const std::int64_t version = store_->BoardVersion();
   store_->RenamePlayer(player, "renamed");
   EXPECT_GT(store_->BoardVersion(), version);
+}
+
+// As the schema before turns left it: a rejected game's text kept, no sizes, no turns.
+TEST_P(StoreTest, ADatabaseBeforeTurnsDropsItsRejectedTextsAndKeepsItsQueue) {
+  const std::int64_t player = NewPlayer("kept");
+  const std::int64_t accepted = Accepted(player, 40), rejected = Submit(player);
+  const std::int64_t waiting = Submit(player);
+  ASSERT_TRUE(store_->Reject(rejected, "forged"));
+  store_.reset();
+  Execute(url_, std::string(kBeforeTurns) + "INSERT INTO replays (submission_id, text) VALUES (" +
+                    std::to_string(rejected) + ", 'forged text'); " +
+                    "UPDATE schema_version SET version = " + std::to_string(kSchemaVersion - 1));
+  store_ = OpenStore(url_);
+  EXPECT_EQ(QueryNumber(url_, "SELECT version FROM schema_version"), kSchemaVersion);
+  EXPECT_EQ(QueryNumber(url_, "SELECT COUNT(*) FROM replays WHERE submission_id = " +
+                                  std::to_string(rejected)),
+            0);
+  const std::string text = "zumbra-replay 2\ngame 1\n";
+  EXPECT_EQ(
+      QueryNumber(url_, "SELECT size FROM submissions WHERE id = " + std::to_string(accepted)),
+      static_cast<std::int64_t>(text.size()));
+  EXPECT_EQ(store_->ReadReplay(accepted), text);
+  ASSERT_EQ(store_->ClaimPending("v", 5, 1000, 60).size(), 1u);
+  EXPECT_EQ(store_->CountWaiting(player), 1);
+  EXPECT_TRUE(store_->Reject(waiting, "forged"));
 }
 
 TEST_P(StoreTest, ProcessesStartingTogetherMigrateOnce) {

@@ -47,6 +47,13 @@ std::optional<std::string> NameFromBody(const Request& req, Response& res) {
   return name;
 }
 
+void FailWaiting(Response& res) {
+  FailRetry(res, 429,
+            "you have " + std::to_string(kQueueLimits.per_player) +
+                " games waiting for their verdicts; send another once one is judged",
+            kQueueRetrySeconds);
+}
+
 const char* StatusName(SubmissionStatus status) {
   switch (status) {
     case SubmissionStatus::Pending:
@@ -159,7 +166,14 @@ void Api::RenamePlayer(const Request& req, Response& res) {
 void Api::Submit(const Request& req, Response& res) {
   if (!Allowed(submissions_by_address_, Client(req), res)) return;
   const auto player = Authorize(req, res);
-  if (!player || !Allowed(submissions_by_player_, std::to_string(*player), res)) return;
+  if (!player) return;
+  // Told before a token of the player's rate is spent: what they wait for is a verdict. The
+  // store counts again as it adds, for sends that race this look.
+  if (store_.CountWaiting(*player) >= kQueueLimits.per_player) {
+    FailWaiting(res);
+    return;
+  }
+  if (!Allowed(submissions_by_player_, std::to_string(*player), res)) return;
   if (!req.Header("content-type").value_or("").starts_with("text/plain")) {
     Fail(res, 415, "send the replay as Content-Type: text/plain");
     return;
@@ -168,13 +182,18 @@ void Api::Submit(const Request& req, Response& res) {
     Fail(res, 400, "the body holds no replay");
     return;
   }
-  if (store_.CountPending() >= kMaxPending) {
-    FailRetry(res, 503, "the board is busy judging; try again later", kQueueRetrySeconds);
-    return;
-  }
-  const auto added = store_.AddSubmission(*player, Sha256Hex(req.body), req.body, UnixNow());
+  const auto added =
+      store_.AddSubmission(*player, Sha256Hex(req.body), req.body, UnixNow(), kQueueLimits);
   if (added.outcome == SubmitOutcome::OtherPlayers) {
     Fail(res, 409, "this replay was already submitted by another player");
+    return;
+  }
+  if (added.outcome == SubmitOutcome::PlayerFull) {
+    FailWaiting(res);
+    return;
+  }
+  if (added.outcome == SubmitOutcome::QueueFull) {
+    FailRetry(res, 503, "the board is busy judging; try again later", kQueueRetrySeconds);
     return;
   }
   if (added.outcome == SubmitOutcome::Added) {

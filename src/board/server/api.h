@@ -21,8 +21,9 @@
 
 namespace zumbra::board {
 
-// Beyond this many submissions waiting for a verdict the board asks senders to come back.
-inline constexpr std::int64_t kMaxPending = 1000;
+// How many submissions may wait for a verdict, in all and of one player, and when a sender
+// refused by those limits may try again.
+inline constexpr QueueLimits kQueueLimits{};
 inline constexpr int kQueueRetrySeconds = 30;
 
 class Api {

@@ -16,6 +16,8 @@ constexpr int kMaxLimit = 100;
 constexpr int kAround = 5;
 constexpr std::int64_t kMaxOffset = 1'000'000'000'000;
 constexpr const char* kJson = "application/json";
+// A player's own game not yet shown: for them alone, and kept nowhere on the way.
+constexpr const char* kOwnReplay = "private, no-store";
 
 json PageJson(const std::string& name, const BoardPage& page) {
   json entries = json::array();
@@ -144,15 +146,34 @@ void Api::ShowAround(const Request& req, Response& res) {
   res.Set("Cache-Control", kBoardLifetime);
 }
 
+// A game accepted and shown is anyone's to watch. Until then its text is its player's alone,
+// so nobody can copy a game before it is judged nor keep a text of theirs on the board's
+// address; anyone else is told what an unknown id tells.
 void Api::ShowReplay(const Request& req, Response& res) {
   const auto id = *WholeNumber(req.matches[0], 0, 999'999'999'999'999'999);
-  const auto replay = store_.ReadReplay(id);
-  if (!replay) {
-    Fail(res, 404, "no replay " + std::to_string(id));
+  if (const auto replay = store_.ReadReplay(id)) {
+    res.SetBody(*replay, "text/plain");
+    res.Set("Cache-Control", kForever);
     return;
   }
-  res.SetBody(*replay, "text/plain");
-  res.Set("Cache-Control", kForever);
+  if (req.Header("authorization")) {
+    const auto player = Authorize(req, res);
+    if (!player) return;
+    if (const auto own = store_.ReadOwnReplay(id, *player)) {
+      res.SetBody(*own, "text/plain");
+      res.Set("Cache-Control", kOwnReplay);
+      return;
+    }
+    const auto found = store_.FindSubmission(id);
+    if (found && found->player_id == *player && found->status == SubmissionStatus::Rejected) {
+      Fail(res, 410,
+           "the text of rejected submission " + std::to_string(id) +
+               " was dropped when it was judged; its reason is at /api/v1/submissions/" +
+               std::to_string(id));
+      return;
+    }
+  }
+  Fail(res, 404, "no replay " + std::to_string(id));
 }
 
 void Api::ShowDaily(const Request&, Response& res) {

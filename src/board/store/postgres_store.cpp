@@ -70,6 +70,25 @@ const std::vector<std::string> kMigrations = {
        CREATE TABLE copy_turn (id INTEGER PRIMARY KEY);
        INSERT INTO copy_turn (id) VALUES (1);
        ALTER TABLE submissions ADD COLUMN same_as BIGINT;)",
+    // Bounded storage and fair judging: each submission's size, which stays when a rejected
+    // game's text is dropped (those already judged are dropped here); its turn in the queue,
+    // whose index, taking the pending index's place, is the order of claims and counts what
+    // waits; each player's waiting games by turn; the row a submission locks to count the queue.
+    // A dropped text's space is reused once vacuumed: autovacuum comes to the texts after
+    // 10,000 dead chunks of 2 KB, some 20 MB, not after a fifth of all the texts kept.
+    R"(ALTER TABLE submissions ADD COLUMN size BIGINT NOT NULL DEFAULT 0;
+       ALTER TABLE submissions ADD COLUMN turn BIGINT NOT NULL DEFAULT 0;
+       UPDATE submissions s SET size = octet_length(r.text) FROM replays r
+         WHERE r.submission_id = s.id;
+       DELETE FROM replays r USING submissions s WHERE s.id = r.submission_id AND s.status = 2;
+       DROP INDEX submissions_pending;
+       CREATE INDEX submissions_queue ON submissions (turn, id) WHERE status = 0;
+       CREATE INDEX submissions_waiting ON submissions (player_id, turn) WHERE status = 0;
+       CREATE TABLE submission_queue (id INTEGER PRIMARY KEY);
+       INSERT INTO submission_queue (id) VALUES (1);
+       ALTER TABLE replays SET (autovacuum_vacuum_scale_factor = 0,
+         autovacuum_vacuum_threshold = 1000, toast.autovacuum_vacuum_scale_factor = 0,
+         toast.autovacuum_vacuum_threshold = 10000);)",
 };
 
 // A blob as bytea's hex input, which a text parameter can carry whatever the bytes are.

@@ -23,8 +23,8 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
     {Sql::RenamePlayer, "UPDATE players SET name = $2 WHERE id = $1"},
     {Sql::LockPlayer, "SELECT id FROM players WHERE id = $1{LOCK}"},
     {Sql::AddSubmission,
-     "INSERT INTO submissions (player_id, replay_sha256, received) VALUES ($1, $2, $3) "
-     "ON CONFLICT (replay_sha256) DO NOTHING RETURNING id"},
+     "INSERT INTO submissions (player_id, replay_sha256, received, size, turn) "
+     "VALUES ($1, $2, $3, $4, $5) RETURNING id"},
     {Sql::SubmissionBySha, "SELECT id, player_id FROM submissions WHERE replay_sha256 = $1"},
     {Sql::AddReplay, "INSERT INTO replays (submission_id, text) VALUES ($1, $2)"},
     {Sql::FindSubmission,
@@ -33,16 +33,17 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
     {Sql::SubmissionForVerdict,
      "SELECT player_id, status, received, score, ticks, daily FROM submissions "
      "WHERE id = $1{LOCK}"},
-    // Pending work nobody holds or whose lease ran out; SKIP LOCKED lets another process's
-    // claim in the same moment take the next rows instead of waiting for these.
+    // Pending work nobody holds or whose lease ran out, by turn along the queue's index; SKIP
+    // LOCKED lets another process's claim in the same moment take the next rows instead of
+    // waiting for these.
     {Sql::Claim,
      "UPDATE submissions SET lease_worker = $1, lease_until = $2 WHERE id IN ("
      "SELECT id FROM submissions WHERE status = 0 AND (lease_until IS NULL OR lease_until <= $3) "
-     "ORDER BY id LIMIT $4{SKIP}) RETURNING id, received"},
+     "ORDER BY turn, id LIMIT $4{SKIP}) RETURNING id, received, turn"},
     {Sql::Replay, "SELECT text FROM replays WHERE submission_id = $1"},
     {Sql::ShownReplay,
      "SELECT r.text FROM replays r JOIN submissions s ON s.id = r.submission_id "
-     "WHERE r.submission_id = $1 AND s.hidden = 0"},
+     "WHERE r.submission_id = $1 AND s.status = 1 AND s.hidden = 0"},
     {Sql::SetAccepted,
      "UPDATE submissions SET status = 1, score = $2, ticks = $3, daily = $4, week = $5, "
      "lease_worker = NULL, lease_until = NULL WHERE id = $1"},
@@ -112,6 +113,22 @@ constexpr std::array<Statement, kSqlCount> kStatements = {{
      "ORDER BY o.submission_id LIMIT 1"},
     {Sql::DropFingerprints, "DELETE FROM fingerprints WHERE submission_id = $1"},
     {Sql::SetSameAs, "UPDATE submissions SET same_as = $2 WHERE id = $1"},
+    // The one row every submission locks while it counts the queue and joins it, so that
+    // processes adding at once never pass its limits (SQLite's writer lock does the same).
+    {Sql::LockQueue, "SELECT id FROM submission_queue{LOCK}"},
+    // What a new submission is counted against and the turn it takes: the queue's length, the
+    // player's, the round being served and the round after the player's last, each from the
+    // pending indexes.
+    {Sql::QueueFigures,
+     "SELECT (SELECT COUNT(*) FROM submissions WHERE status = 0), "
+     "(SELECT COUNT(*) FROM submissions WHERE status = 0 AND player_id = $1), "
+     "(SELECT COALESCE(MIN(turn), 0) FROM submissions WHERE status = 0), "
+     "(SELECT COALESCE(MAX(turn) + 1, 0) FROM submissions WHERE status = 0 AND player_id = $1)"},
+    {Sql::DropReplay, "DELETE FROM replays WHERE submission_id = $1"},
+    {Sql::OwnReplay,
+     "SELECT r.text FROM replays r JOIN submissions s ON s.id = r.submission_id "
+     "WHERE r.submission_id = $1 AND s.player_id = $2"},
+    {Sql::CountWaiting, "SELECT COUNT(*) FROM submissions WHERE status = 0 AND player_id = $1"},
 }};
 
 // Each statement at its own number, so that the table and the enum cannot drift apart.

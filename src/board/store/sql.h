@@ -61,8 +61,13 @@ enum class Sql {
   SameGame,
   DropFingerprints,
   SetSameAs,
+  LockQueue,
+  QueueFigures,
+  DropReplay,
+  OwnReplay,
+  CountWaiting,
 };
-inline constexpr int kSqlCount = static_cast<int>(Sql::SetSameAs) + 1;
+inline constexpr int kSqlCount = static_cast<int>(Sql::CountWaiting) + 1;
 // AddFingerprints takes this many (tick, hash) pairs after its submission and player.
 inline constexpr int kFingerprintsPerInsert = 100;
 

@@ -168,18 +168,29 @@ class SqlStore final : public Store {
   }
 
   SubmitResult AddSubmission(std::int64_t player_id, const std::string& replay_sha256,
-                             const std::string& replay, std::int64_t received) override {
+                             const std::string& replay, std::int64_t received,
+                             const QueueLimits& limits) override {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
-    const Rows added = txn.Run(Sql::AddSubmission, {player_id, replay_sha256, received});
-    if (added.empty()) {
-      // The same text is there already: the conflict waited for its transaction to end.
-      const Row earlier = txn.Run(Sql::SubmissionBySha, {replay_sha256}).at(0);
+    // Under the queue's lock no other submission is added before this one commits, so what
+    // it finds of the text and counts of the queue stays true until then.
+    txn.Run(Sql::LockQueue);
+    const Rows earlier = txn.Run(Sql::SubmissionBySha, {replay_sha256});
+    if (!earlier.empty()) {
       txn.Commit();
-      if (IntOf(earlier[1]) != player_id) return {SubmitOutcome::OtherPlayers, 0};
-      return {SubmitOutcome::SameAsBefore, IntOf(earlier[0])};
+      if (IntOf(earlier[0][1]) != player_id) return {SubmitOutcome::OtherPlayers, 0};
+      return {SubmitOutcome::SameAsBefore, IntOf(earlier[0][0])};
     }
-    const std::int64_t id = IntOf(added[0][0]);
+    const Row queue = txn.Run(Sql::QueueFigures, {player_id}).at(0);
+    if (IntOf(queue[1]) >= limits.per_player) return {SubmitOutcome::PlayerFull, 0};
+    if (IntOf(queue[0]) >= limits.total) return {SubmitOutcome::QueueFull, 0};
+    // The round being served, unless the player has a game waiting in it or later already.
+    const std::int64_t turn = std::max(IntOf(queue[2]), IntOf(queue[3]));
+    const std::int64_t id =
+        IntOf(txn.Run(Sql::AddSubmission, {player_id, replay_sha256, received,
+                                           static_cast<std::int64_t>(replay.size()), turn})
+                  .at(0)
+                  .at(0));
     txn.Run(Sql::AddReplay, {id, Bytes{replay}});
     txn.Commit();
     return {SubmitOutcome::Added, id};
@@ -212,15 +223,21 @@ class SqlStore final : public Store {
                                  int lease_seconds) override {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
-    std::vector<Work> work;
+    std::vector<std::pair<std::int64_t, Work>> turns;
     for (const Row& row : txn.Run(
              Sql::Claim, {worker, now + lease_seconds, now, std::max<std::int64_t>(count, 0)})) {
       const std::int64_t id = IntOf(row[0]);
-      work.push_back(Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
+      turns.emplace_back(IntOf(row[2]),
+                         Work{id, TextOf(txn.Run(Sql::Replay, {id}).at(0)[0]), IntOf(row[1])});
     }
     txn.Commit();
-    std::sort(work.begin(), work.end(),
-              [](const Work& a, const Work& b) { return a.submission_id < b.submission_id; });
+    // In the queue's order, which RETURNING does not keep.
+    std::sort(turns.begin(), turns.end(), [](const auto& a, const auto& b) {
+      return std::pair(a.first, a.second.submission_id) <
+             std::pair(b.first, b.second.submission_id);
+    });
+    std::vector<Work> work;
+    for (auto& [turn, item] : turns) work.push_back(std::move(item));
     return work;
   }
 
@@ -250,6 +267,7 @@ class SqlStore final : public Store {
     auto conn = pool_.Take();
     Transaction txn(*conn, true);
     const bool rejected = !txn.Run(Sql::Reject, {submission_id, reason}).empty();
+    if (rejected) txn.Run(Sql::DropReplay, {submission_id});
     txn.Commit();
     return rejected;
   }
@@ -298,6 +316,16 @@ class SqlStore final : public Store {
     return TextOf(rows[0][0]);
   }
 
+  std::optional<std::string> ReadOwnReplay(std::int64_t submission_id,
+                                           std::int64_t player_id) override {
+    auto conn = pool_.Take();
+    Transaction txn(*conn, false);
+    const Rows rows = txn.Run(Sql::OwnReplay, {submission_id, player_id});
+    txn.Commit();
+    if (rows.empty()) return std::nullopt;
+    return TextOf(rows[0][0]);
+  }
+
   bool Hide(std::int64_t submission_id, const std::string& reason) override {
     return SetHidden(submission_id, true, reason);
   }
@@ -329,6 +357,9 @@ class SqlStore final : public Store {
   }
 
   std::int64_t CountPending() override { return ReadNumber(Sql::CountPending); }
+  std::int64_t CountWaiting(std::int64_t player_id) override {
+    return ReadNumber(Sql::CountWaiting, {player_id});
+  }
   std::int64_t BoardVersion() override { return ReadNumber(Sql::BoardVersion); }
 
   std::vector<std::string> LeaseHolders() override {
@@ -374,10 +405,10 @@ class SqlStore final : public Store {
     return true;
   }
 
-  std::int64_t ReadNumber(Sql which) {
+  std::int64_t ReadNumber(Sql which, const std::vector<Value>& params = {}) {
     auto conn = pool_.Take();
     Transaction txn(*conn, false);
-    const std::int64_t number = IntOf(txn.Run(which).at(0).at(0));
+    const std::int64_t number = IntOf(txn.Run(which, params).at(0).at(0));
     txn.Commit();
     return number;
   }

@@ -70,6 +70,20 @@ const std::vector<std::string> kMigrations = {
        CREATE TABLE copy_turn (id INTEGER PRIMARY KEY);
        INSERT INTO copy_turn (id) VALUES (1);
        ALTER TABLE submissions ADD COLUMN same_as INTEGER;)",
+    // Bounded storage and fair judging: each submission's size, which stays when a rejected
+    // game's text is dropped (those already judged are dropped here); its turn in the queue,
+    // whose index, taking the pending index's place, is the order of claims and counts what
+    // waits; each player's waiting games by turn; the row a submission locks to count the queue.
+    R"(ALTER TABLE submissions ADD COLUMN size INTEGER NOT NULL DEFAULT 0;
+       ALTER TABLE submissions ADD COLUMN turn INTEGER NOT NULL DEFAULT 0;
+       UPDATE submissions SET size = COALESCE(
+         (SELECT length(text) FROM replays WHERE submission_id = submissions.id), 0);
+       DELETE FROM replays WHERE submission_id IN (SELECT id FROM submissions WHERE status = 2);
+       DROP INDEX submissions_pending;
+       CREATE INDEX submissions_queue ON submissions (turn, id) WHERE status = 0;
+       CREATE INDEX submissions_waiting ON submissions (player_id, turn) WHERE status = 0;
+       CREATE TABLE submission_queue (id INTEGER PRIMARY KEY);
+       INSERT INTO submission_queue (id) VALUES (1);)",
 };
 
 // The failures that say the file or its disk is away for now rather than that the call is

@@ -38,10 +38,19 @@ struct Submission {
   std::int64_t same_as = 0;
 };
 
-enum class SubmitOutcome { Added, SameAsBefore, OtherPlayers };
+// PlayerFull and QueueFull store nothing: the player, or the board, has as many games
+// waiting as the limits allow.
+enum class SubmitOutcome { Added, SameAsBefore, OtherPlayers, PlayerFull, QueueFull };
 struct SubmitResult {
   SubmitOutcome outcome = SubmitOutcome::Added;
   std::int64_t submission_id = 0;  // the new one, or the earlier one of the same player
+};
+
+// The queue's bounds, the board's own unless a caller sets others: at most this many
+// submissions wait for a verdict, and this many of one player.
+struct QueueLimits {
+  std::int64_t total = 1000;
+  std::int64_t per_player = 10;
 };
 
 // A pending submission handed to one verifier until its lease runs out.
@@ -107,13 +116,23 @@ class Store {
 
   // Keeps the replay and a pending submission in one transaction, durable before it returns.
   // The same text again from the same player is the earlier submission; from another
-  // player it is refused, nothing stored.
+  // player it is refused, nothing stored. A new one is counted against `limits` in the same
+  // transaction, so processes adding at once never pass them, and takes its turn in the queue
+  // (see ClaimPending).
   virtual SubmitResult AddSubmission(std::int64_t player_id, const std::string& replay_sha256,
-                                     const std::string& replay, std::int64_t received) = 0;
+                                     const std::string& replay, std::int64_t received,
+                                     const QueueLimits& limits) = 0;
+  SubmitResult AddSubmission(std::int64_t player_id, const std::string& replay_sha256,
+                             const std::string& replay, std::int64_t received) {
+    return AddSubmission(player_id, replay_sha256, replay, received, QueueLimits{});
+  }
   virtual std::optional<Submission> FindSubmission(std::int64_t id) = 0;
 
   // Up to `count` pending submissions nobody holds, or whose holder's lease ran out (a
-  // process that died), leased to `worker` for lease_seconds.
+  // process that died), leased to `worker` for lease_seconds. The queue is served in rounds
+  // across players: a player's first waiting game joins the round being served, each next one
+  // the round after their last, and a round's games go oldest first, so a player with ten
+  // games waiting gets one judged in each round, however many they sent first.
   virtual std::vector<Work> ClaimPending(const std::string& worker, int count,
                                          std::int64_t now, int lease_seconds) = 0;
   // The verdicts. Each takes effect once: a submission no longer pending is left as it is,
@@ -134,6 +153,8 @@ class Store {
               const std::string& daily) {
     return AcceptGame(submission_id, score, ticks, daily, {}).outcome == AcceptOutcome::Accepted;
   }
+  // A rejected game's text is dropped with the verdict; its reason, size and hash stay, so
+  // the same text again is still the same submission.
   virtual bool Reject(std::int64_t submission_id, const std::string& reason) = 0;
 
   // Ranks on each board the accepted submission stands on, by dated key.
@@ -142,8 +163,12 @@ class Store {
   virtual BoardPage ReadBoard(const std::string& key, std::int64_t offset, int limit) = 0;
   // The player's row and up to `around` rows each side; empty when not on the board.
   virtual BoardPage ReadAround(const std::string& key, std::int64_t player_id, int around) = 0;
-  // The stored replay, byte for byte; none for an unknown or hidden one.
+  // An accepted, shown game's replay, byte for byte; none for any other submission.
   virtual std::optional<std::string> ReadReplay(std::int64_t submission_id) = 0;
+  // The replay of a submission of `player_id`'s while it is kept (pending, or accepted,
+  // hidden or not); none for another player's, a rejected one or an unknown one.
+  virtual std::optional<std::string> ReadOwnReplay(std::int64_t submission_id,
+                                                   std::int64_t player_id) = 0;
 
   // Moderation: a hidden game leaves every board (the player's next best takes its place)
   // and its replay is no longer served. False when there is no such accepted submission.
@@ -155,6 +180,8 @@ class Store {
   virtual Counts CountSubmissions() = 0;
   // The submissions waiting for a verdict, read from the pending index alone.
   virtual std::int64_t CountPending() = 0;
+  // The player's submissions waiting for a verdict, from the same index.
+  virtual std::int64_t CountWaiting(std::int64_t player_id) = 0;
 
   // A number that changes whenever a row of any board, or a name shown on one, may have
   // changed (a game accepted, hidden or shown again, a player renamed), the same for every

@@ -109,16 +109,16 @@ class FloodTest(unittest.TestCase):
         self.assertLessEqual(len(self.long), MIB)
         self.assertEqual(self.long.rstrip("\n").rsplit("\n", 1)[1].split()[1], str(LONG_TICKS))
         players = bp.add_players(self.http, FLOOD_PLAYERS, "Flood")
+        honest_player = bp.add_players(self.http, 1, "Honest", first_address=FLOOD_PLAYERS)[0]
+        honest_game = record(4).text
         with ThreadPoolExecutor(FLOOD_PLAYERS) as pool:
             ids = sum(pool.map(lambda p: self.send_ten(players[p], p * WAITING,
                                                        bp.client_address(p)),
                                range(FLOOD_PLAYERS)), [])
+        honest = self.http.send(honest_player[1], honest_game, bp.client_address(FLOOD_PLAYERS))
+        self.assertEqual(honest.status, 202, honest.text)
         self.refuses_an_eleventh_game(len(ids))
         self.shows_a_waiting_game_to_its_player_alone(players[-1], ids[-1])
-
-        honest_player = bp.add_players(self.http, 1, "Honest", first_address=FLOOD_PLAYERS)[0]
-        honest = self.http.send(honest_player[1], record(4).text, bp.client_address(FLOOD_PLAYERS))
-        self.assertEqual(honest.status, 202, honest.text)
         verdict = bp.wait_for(
             lambda: (s := self.http.status(honest.json()["id"]))["status"] != "pending" and s,
             300, "the honest game is judged")

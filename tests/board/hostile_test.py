@@ -169,7 +169,7 @@ class RateLimitTest(unittest.TestCase):
         game = record(4).text
         # Each copy differs by a comment line, so each is a submission of its own.
         copies = [game.replace("\n", f"\n# copy {n}\n", 1) for n in range(self.PLAYER_BURST + 1)]
-        first = [self.board.submit(player, copy)["id"] for copy in copies[:-1]][0]
+        sent = [self.board.submit(player, copy)["id"] for copy in copies[:-1]]
         answer = self.board.request(
             "POST", "/api/v1/submissions", copies[-1].encode(),
             {"Content-Type": "text/plain", "Authorization": f"Bearer {player[0]}:{player[1]}"})
@@ -178,9 +178,12 @@ class RateLimitTest(unittest.TestCase):
         # Refused by the player's rate, or by their ten games waiting should none be judged yet.
         self.assertRegex(answer.json()["error"], "too many|games waiting")
         # Had the refused copy been kept, it would now be the first player's, and refused at
-        # once; it is taken, and judged the first player's game.
+        # once; it is taken, and judged the first player's game. Two judges may take the first
+        # copies at once: whichever was accepted is the game.
+        original = next(i for i in sent if "same_as" not in self.board.verdict(i))
         verdict = self.board.verdict(self.board.submit(other, copies[-1])["id"])
-        self.assertEqual(verdict["reason"], f"the same game as player {player[0]}'s game {first}")
+        self.assertEqual(verdict["reason"],
+                         f"the same game as player {player[0]}'s game {original}")
 
     def test_renames_past_an_addresss_limit_wait(self):
         player = self.board.add_player("fickle")

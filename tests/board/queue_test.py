@@ -3,6 +3,7 @@ player alone before that, a rejected game's text is not kept, a player has at mo
 waiting, and the judges take games in turns across players, so an honest game is judged while
 most of a flood of the longest games from twenty players still waits."""
 import os
+import signal
 import sqlite3
 import subprocess
 import sys
@@ -177,18 +178,27 @@ class StorageTest(unittest.TestCase):
 
     def database_size(self):
         """The bytes the database holds: SQLite's pages (the file once its log is folded in),
-        or PostgreSQL's database after the vacuum autovacuum makes within a minute."""
+        or PostgreSQL's database once vacuumed."""
         if self.board.postgres is None:
             path = self.board.database[len("sqlite:"):]
             with closing(sqlite3.connect(f"file:{path}?mode=ro", uri=True, timeout=10)) as db:
                 return (db.execute("PRAGMA page_count").fetchone()[0] *
                         db.execute("PRAGMA page_size").fetchone()[0])
+        # VACUUM gives the file's empty end back only when it can lock the table for a moment,
+        # and a judge reading a text keeps it from that: the board is held still meanwhile,
+        # and a hold that fell inside a transaction of the board's is tried again.
         url = self.board.postgres.url
-        subprocess.run(["psql", "-q", url, "-c", "VACUUM"], check=True)
-        size = subprocess.run(["psql", "-At", url, "-c",
-                               "SELECT pg_database_size(current_database())"],
-                              check=True, text=True, stdout=subprocess.PIPE).stdout
-        return int(size)
+        sizes = []
+        for _ in range(3):
+            self.board.process.send_signal(signal.SIGSTOP)
+            try:
+                subprocess.run(["psql", "-q", url, "-c", "VACUUM"], check=True)
+                sizes.append(int(subprocess.run(
+                    ["psql", "-At", url, "-c", "SELECT pg_database_size(current_database())"],
+                    check=True, text=True, stdout=subprocess.PIPE).stdout))
+            finally:
+                self.board.process.send_signal(signal.SIGCONT)
+        return min(sizes)
 
     def test_rejected_games_leave_their_texts_behind(self):
         players = bp.add_players(self.http, FLOOD_PLAYERS, "Rejected")

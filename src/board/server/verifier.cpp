@@ -135,6 +135,14 @@ bool Verifier::Rest() {
   return !stopping_;
 }
 
+void Verifier::LetGo(const std::string& name) {
+  try {
+    store_.ReleaseLeases(name);
+  } catch (const std::exception&) {
+    // The lease runs out in its time instead.
+  }
+}
+
 void Verifier::Run(std::string name) {
   std::uint64_t seen = 0;
   for (;;) {
@@ -148,7 +156,13 @@ void Verifier::Run(std::string name) {
       if (!Rest()) return;
       continue;
     } catch (const std::exception& error) {
+      // A verdict the store refused for a moment (a deadlock between two processes' locks,
+      // say) goes back to the queue now rather than when its lease runs out; the judge waits
+      // a second first, so a fault that stays costs a line a second, not a loop.
       LogLine("zumbra-board: " + name + ": " + error.what());
+      LetGo(name);
+      if (!Rest()) return;
+      continue;
     }
     if (!Idle(seen)) return;
   }

@@ -46,6 +46,8 @@ class Verifier {
   // Waits for the store to come back, deaf to Wake; false once stopping.
   bool Rest();
   void StoreAway(const std::string& name, const StoreUnavailable& error);
+  // Gives back what this judge holds, so any judge may take it at once.
+  void LetGo(const std::string& name);
   void StoreBack();
 
   Store& store_;

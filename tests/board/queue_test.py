@@ -3,7 +3,6 @@ player alone before that, a rejected game's text is not kept, a player has at mo
 waiting, and the judges take games in turns across players, so an honest game is judged while
 most of a flood of the longest games from twenty players still waits."""
 import os
-import signal
 import sqlite3
 import subprocess
 import sys
@@ -185,20 +184,18 @@ class StorageTest(unittest.TestCase):
                 return (db.execute("PRAGMA page_count").fetchone()[0] *
                         db.execute("PRAGMA page_size").fetchone()[0])
         # VACUUM gives the file's empty end back only when it can lock the table for a moment,
-        # and a judge reading a text keeps it from that: the board is held still meanwhile,
-        # and a hold that fell inside a transaction of the board's is tried again.
+        # which a board reading a text in that moment keeps from it: the board is stopped
+        # meanwhile and started again on the same database.
         url = self.board.postgres.url
-        sizes = []
-        for _ in range(3):
-            self.board.process.send_signal(signal.SIGSTOP)
-            try:
-                subprocess.run(["psql", "-q", url, "-c", "VACUUM"], check=True)
-                sizes.append(int(subprocess.run(
-                    ["psql", "-At", url, "-c", "SELECT pg_database_size(current_database())"],
-                    check=True, text=True, stdout=subprocess.PIPE).stdout))
-            finally:
-                self.board.process.send_signal(signal.SIGCONT)
-        return min(sizes)
+        self.board.end()
+        try:
+            subprocess.run(["psql", "-q", url, "-c", "VACUUM"], check=True)
+            return int(subprocess.run(
+                ["psql", "-At", url, "-c", "SELECT pg_database_size(current_database())"],
+                check=True, text=True, stdout=subprocess.PIPE).stdout)
+        finally:
+            self.board.start()
+            self.http.port = self.board.port
 
     def test_rejected_games_leave_their_texts_behind(self):
         players = bp.add_players(self.http, FLOOD_PLAYERS, "Rejected")

@@ -5,6 +5,7 @@ import http.client
 import json
 import os
 import random
+import re
 import signal
 import socket
 import sqlite3
@@ -18,6 +19,10 @@ ROOT = os.path.normpath(os.path.join(HERE, "../.."))
 BOARD = os.environ.get("ZUMBRA_BOARD", os.path.join(ROOT, "build/bin/zumbra-board"))
 SIM = os.environ.get("ZUMBRA_SIM", os.path.join(ROOT, "build/bin/zumbra-sim"))
 PRIVATE_POSTGRES = os.path.join(ROOT, "tests/support/private_postgres.sh")
+
+
+# A request's line in the board's log: "TIME METHOD PATH STATUS MS ms".
+REQUEST_LINE = re.compile(r"^\S+ [A-Z]+ /\S* \d{3} \d+ ms$")
 
 
 def free_port():
@@ -107,8 +112,12 @@ class Board:
             return False
 
     def log(self):
+        """What a failure shows of the log: every line that is not a request's, and the last
+        few of those."""
         with open(self.log_path, errors="replace") as f:
-            return f.read()[-4000:]
+            lines = f.read().splitlines()
+        said = [line for line in lines if not REQUEST_LINE.search(line)]
+        return "\n".join(said[-100:] + ["..."] + lines[-30:])
 
     def whole_log(self):
         """Everything the process wrote, in every life since the board was made."""

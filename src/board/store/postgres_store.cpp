@@ -206,7 +206,23 @@ class PostgresConnection final : public SqlConnection {
     } catch (const pqxx::broken_connection& error) {
       Drop();
       throw StoreUnavailable("PostgreSQL is unavailable: " + OneLine(error.what()));
+    } catch (const pqxx::failure& error) {
+      // A server going down may answer the statement running with its FATAL error before it
+      // closes the connection: that is the server away too, not the call's own error.
+      if (!ServerAway(error)) throw;
+      Drop();
+      throw StoreUnavailable("PostgreSQL is unavailable: " + OneLine(error.what()));
     }
+  }
+
+  // Connection errors (class 08) and the server shutting down or starting (57P01 to 57P03),
+  // or a connection that is closed now whatever the error said.
+  bool ServerAway(const pqxx::failure& error) const {
+    if (const auto* sql = dynamic_cast<const pqxx::sql_error*>(&error)) {
+      const std::string state = sql->sqlstate();
+      if (state.starts_with("08") || state.starts_with("57P")) return true;
+    }
+    return conn_ && !conn_->is_open();
   }
 
   static std::string ParamText(const Value& value) {

@@ -5,137 +5,14 @@
 #include <string>
 
 #include "board/store/board_keys.h"
+#include "board/store/board_rows.h"
+#include "board/store/same_game.h"
+#include "board/store/sql_transaction.h"
 
 namespace zumbra::board {
 namespace {
 
 constexpr std::int64_t kPending = 0, kAccepted = 1, kRejected = 2;
-
-// One transaction: rolled back unless committed, so an exception leaves nothing half-done.
-class Transaction {
- public:
-  Transaction(SqlConnection& connection, bool write) : conn_(connection) { conn_.Begin(write); }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  ~Transaction() {
-    if (!done_) conn_.Rollback();
-  }
-  Rows Run(Sql which, const std::vector<Value>& params = {}) { return conn_.Run(which, params); }
-  void Commit() {
-    conn_.Commit();
-    done_ = true;
-  }
-
- private:
-  SqlConnection& conn_;
-  bool done_ = false;
-};
-
-// A game as a board row compares it: higher score first, then the earlier game.
-struct Standing {
-  std::int64_t submission_id = 0, player_id = 0;
-  std::int64_t score = 0, ticks = 0, received = 0;
-};
-
-bool Before(const Standing& a, const Standing& b) {
-  if (a.score != b.score) return a.score > b.score;
-  if (a.received != b.received) return a.received < b.received;
-  return a.submission_id < b.submission_id;
-}
-
-std::vector<Value> EntryValues(const std::string& key, const Standing& game) {
-  return {key, game.player_id, game.submission_id, game.score, game.ticks, game.received};
-}
-
-// Puts `game` on the board unless the player's row there is as good already; true when the
-// board changed.
-bool Place(Transaction& txn, const std::string& key, const Standing& game) {
-  const Rows held = txn.Run(Sql::EntryOf, {key, game.player_id});
-  if (held.empty()) {
-    txn.Run(Sql::InsertEntry, EntryValues(key, game));
-    txn.Run(Sql::AddToTotal, {key, std::int64_t{1}});
-    return true;
-  }
-  Standing current = game;
-  current.submission_id = IntOf(held[0][0]);
-  current.score = IntOf(held[0][1]);
-  current.received = IntOf(held[0][2]);
-  if (!Before(game, current)) return false;
-  txn.Run(Sql::UpdateEntry, EntryValues(key, game));
-  return true;
-}
-
-bool PlaceOnAll(Transaction& txn, const std::vector<std::string>& keys, const Standing& game) {
-  bool changed = false;
-  for (const std::string& key : keys) changed = Place(txn, key, game) || changed;
-  return changed;
-}
-
-// Takes the player's row off the board and puts their best other shown game in its place.
-void Replace(Transaction& txn, const std::string& key, std::int64_t player_id) {
-  txn.Run(Sql::DeleteEntry, {key, player_id});
-  const Rows best = txn.Run(Sql::BestOf, {player_id, key});
-  if (best.empty()) {
-    txn.Run(Sql::AddToTotal, {key, std::int64_t{-1}});
-    return;
-  }
-  const Standing next{IntOf(best[0][0]), player_id, IntOf(best[0][1]), IntOf(best[0][2]),
-                      IntOf(best[0][3])};
-  txn.Run(Sql::InsertEntry, EntryValues(key, next));
-}
-
-std::int64_t RankOf(Transaction& txn, const std::string& key, const Value& score,
-                    const Value& received, std::int64_t submission_id) {
-  return 1 + IntOf(txn.Run(Sql::CountBefore, {key, score, received, submission_id})[0][0]);
-}
-
-// Negative counts read as none: SQLite would take a negative LIMIT for no limit at all.
-BoardPage ReadPage(Transaction& txn, const std::string& key, std::int64_t offset,
-                   std::int64_t limit) {
-  BoardPage page;
-  const Rows total = txn.Run(Sql::BoardTotal, {key});
-  if (!total.empty()) page.total = IntOf(total[0][0]);
-  std::int64_t rank = offset;
-  for (const Row& row : txn.Run(Sql::BoardPage, {key, std::max<std::int64_t>(limit, 0), offset})) {
-    page.entries.push_back(
-        Entry{++rank, IntOf(row[0]), TextOf(row[1]), static_cast<std::int32_t>(IntOf(row[2])),
-              static_cast<std::int32_t>(IntOf(row[3])), IntOf(row[4]), IntOf(row[5])});
-  }
-  return page;
-}
-
-// A batch of rows at a time: one statement for each 100 fingerprints, not one for each.
-void AddFingerprints(Transaction& txn, const Standing& game,
-                     const std::vector<Fingerprint>& fingerprints) {
-  constexpr auto kBatch = static_cast<std::size_t>(kFingerprintsPerInsert);
-  for (std::size_t first = 0; first < fingerprints.size(); first += kBatch) {
-    std::vector<Value> values{game.submission_id, game.player_id};
-    for (std::size_t i = first; i < first + kBatch; ++i) {
-      const Fingerprint& print = fingerprints[std::min(i, fingerprints.size() - 1)];
-      values.emplace_back(std::int64_t{print.tick});
-      values.emplace_back(static_cast<std::int64_t>(print.hash));
-    }
-    txn.Run(Sql::AddFingerprints, values);
-  }
-}
-
-// Keeps the game's fingerprints, then looks for an accepted game with one of its worlds at
-// the same tick; one found, they go again. Under the copy turn, so every game accepted before
-// this one is there to be found, whichever process accepted it.
-AcceptResult FindSameGame(Transaction& txn, const Standing& game,
-                          const std::vector<Fingerprint>& fingerprints) {
-  if (fingerprints.empty()) return {};
-  txn.Run(Sql::TakeCopyTurn);
-  AddFingerprints(txn, game, fingerprints);
-  const Rows same =
-      txn.Run(Sql::SameGame, {game.submission_id, std::int64_t{kSameGameFrom}, game.ticks});
-  if (same.empty()) return {};
-  txn.Run(Sql::DropFingerprints, {game.submission_id});
-  const std::int64_t earlier = IntOf(same[0][0]), player = IntOf(same[0][1]);
-  if (player != game.player_id) return {AcceptOutcome::SameAsOthers, earlier, player};
-  txn.Run(Sql::SetSameAs, {game.submission_id, earlier});
-  return {AcceptOutcome::SameAsOwn, earlier, player};
-}
 
 class SqlStore final : public Store {
  public:

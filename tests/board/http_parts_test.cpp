@@ -60,7 +60,9 @@ TEST(Routes, TakeTheirMethodPathAndPlaceholders) {
     const std::string what = std::string(c.method) + " " + c.path;
     EXPECT_EQ(found.route ? found.route->name : "(none)", c.route ? c.route : "(none)") << what;
     EXPECT_EQ(found.other_method, c.other_method) << what;
-    if (found.route) EXPECT_EQ(matches, c.matches) << what;
+    if (found.route) {
+      EXPECT_EQ(matches, c.matches) << what;
+    }
   }
 }
 

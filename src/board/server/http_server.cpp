@@ -82,16 +82,19 @@ void AddOwnRoutes(Router& router, Metrics& metrics, StoreWatch& watch, const Sta
                 res.status = problem ? 503 : 200;
                 res.SetBody(problem ? *problem + "\n" : "ok\n", "text/plain; charset=utf-8");
                 res.Set("Cache-Control", kNoStore);
-              }});
+              },
+              {}});
   router.Add({"GET", "/metrics", "/metrics", Runs::OnIoThread,
               [&metrics, &watch, figures](const Request&, Response& res) {
                 res.SetBody(metrics.Text(watch.Pending(), figures.memory.Held(),
                                          figures.limits.Open()),
                             "text/plain; version=0.0.4");
                 res.Set("Cache-Control", kNoStore);
-              }});
+              },
+              {}});
   router.Fallback({"GET", "", "static", Runs::OnIoThread,
-                   [&files](const Request& req, Response& res) { ServeFile(files, req, res); }});
+                   [&files](const Request& req, Response& res) { ServeFile(files, req, res); },
+                   {}});
 }
 
 // 20,000 connections need as many descriptors; the soft limit is raised as far as the hard

@@ -75,8 +75,10 @@ std::string ContentType(std::string_view name) {
 StaticFiles::StaticFiles(const std::string& site_dir) {
   if (!site_dir.empty()) AddSite(site_dir);
   for (const EmbeddedFile& file : BoardPageFiles()) {
-    StaticFile served{Shared(std::string(reinterpret_cast<const char*>(file.bytes), file.size)),
-                      ContentType(file.name), true};
+    StaticFile served;
+    served.body = Shared(std::string(reinterpret_cast<const char*>(file.bytes), file.size));
+    served.content_type = ContentType(file.name);
+    served.board_page = true;
     if (std::string_view(file.name) == "board.html") {
       files_["/board"] = served;
       files_["/board/"] = served;
@@ -127,7 +129,9 @@ void StaticFiles::AddSite(const std::string& site_dir) {
       throw std::runtime_error("--site: " + site_dir + " holds more than 256 MiB");
     }
     const std::string path = "/" + fs::relative(item.path(), root).generic_string();
-    files_[path] = {Shared(ReadWhole(item.path())), ContentType(path)};
+    StaticFile& served = files_[path];
+    served.body = Shared(ReadWhole(item.path()));
+    served.content_type = ContentType(path);
   }
   if (const auto index = files_.find("/index.html"); index != files_.end()) {
     files_["/"] = index->second;

@@ -8,6 +8,7 @@
 #include <boost/asio/ip/address.hpp>
 
 #include "board/server/board_cache.h"
+#include "board/server/client_address.h"
 #include "board/server/compression.h"
 #include "board/server/connection_limits.h"
 #include "board/server/http_limits.h"
@@ -136,7 +137,7 @@ TEST(Etags, AreHeldByTheClientThatNamesThem) {
 
 TEST(Clients, AreAnIpv4AddressOrAnIpv6Slash64) {
   const auto key = [](const char* text) {
-    return ClientKey(boost::asio::ip::make_address(text));
+    return RateKey(boost::asio::ip::make_address(text).to_string());
   };
   EXPECT_EQ(key("192.0.2.1"), "192.0.2.1");
   EXPECT_EQ(key("::ffff:192.0.2.1"), "192.0.2.1");

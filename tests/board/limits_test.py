@@ -82,10 +82,11 @@ class ConnectionCostTest(unittest.TestCase):
         cls.board = BoardServer()
         cls.addClassCleanup(cls.board.stop)
 
-    def healthz_seconds(self):
+    def healthz_seconds(self, path="/healthz"):
+        """How long a normal client waits for `path`'s answer."""
         started = time.monotonic()
-        answer = exchange(self.board.port, b"GET /healthz HTTP/1.1\r\nHost: board\r\n"
-                                           b"Connection: close\r\n\r\n")
+        answer = exchange(self.board.port, f"GET {path} HTTP/1.1\r\nHost: board\r\n"
+                                           "Connection: close\r\n\r\n".encode())
         self.assertEqual(status_of(answer), 200, answer[:200])
         return time.monotonic() - started
 
@@ -103,6 +104,7 @@ class ConnectionCostTest(unittest.TestCase):
                     deadline = time.monotonic() + 3
                     while time.monotonic() < deadline:
                         self.assertLess(self.healthz_seconds(), HEALTHY_WITHIN)
+                        self.assertLess(self.healthz_seconds("/metrics"), HEALTHY_WITHIN)
                     limit = IDLE_WITHIN if kind == "idle" else HEAD_WITHIN
                     self.assertTrue(closed_by_board(attack.sockets[0], limit + 5),
                                     "the board never closed the connection")

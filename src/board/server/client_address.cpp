@@ -2,6 +2,8 @@
 
 #include "client_address.h"
 
+#include "http_message.h"
+
 #include <arpa/inet.h>
 
 #include <algorithm>
@@ -16,22 +18,9 @@ bool IsAddress(const std::string& text) {
          inet_pton(AF_INET6, text.c_str(), bytes) == 1;
 }
 
-std::string Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t");
-  return std::string(text.substr(first, last - first + 1));
-}
-
 std::vector<std::string> Hops(const std::string& text) {
-  std::vector<std::string> hops;
-  std::string_view rest = text;
-  for (;;) {
-    const auto comma = rest.find(',');
-    hops.push_back(Trimmed(rest.substr(0, comma)));
-    if (comma == std::string_view::npos) return hops;
-    rest.remove_prefix(comma + 1);
-  }
+  const auto items = ListItems(text);
+  return {items.begin(), items.end()};
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "compression.h"
 
+#include "http_message.h"
+
 #include <zlib.h>
 
 #include <cctype>
@@ -16,12 +18,6 @@ namespace {
 
 constexpr int kGzipWindow = 15 + 16;  // zlib's way of asking for a gzip header
 constexpr int kMemoryLevel = 9;
-
-std::string_view Trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The q-value of one Accept-Encoding item ("gzip;q=0.5"): 1 unless it says otherwise.
 double Quality(std::string_view parameters) {
@@ -73,12 +69,10 @@ std::optional<std::string> Brotlied(std::string_view data) {
 Encoding ChosenEncoding(std::string_view accept, bool have_gzip, bool have_brotli) {
   // -1 until the list names the coding: then "*" speaks for it.
   double gzip = -1, brotli = -1, any = 0;
-  while (!accept.empty()) {
-    const auto comma = accept.find(',');
+  for (const std::string_view listed : ListItems(accept)) {
     // Codings and their parameters are case-insensitive.
-    std::string item(accept.substr(0, comma));
+    std::string item(listed);
     for (char& c : item) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    accept = comma == std::string_view::npos ? std::string_view() : accept.substr(comma + 1);
     const auto semicolon = item.find(';');
     const std::string_view coding = Trimmed(std::string_view(item).substr(0, semicolon));
     const double q =

@@ -1,20 +1,11 @@
 #include "connection_limits.h"
 
+#include "client_address.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace zumbra::board {
-
-std::string ClientKey(const boost::asio::ip::address& address) {
-  if (address.is_v4()) return address.to_v4().to_string();
-  const auto v6 = address.to_v6();
-  if (v6.is_v4_mapped()) {
-    return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, v6).to_string();
-  }
-  auto bytes = v6.to_bytes();
-  std::fill(bytes.begin() + 8, bytes.end(), 0);
-  return boost::asio::ip::address_v6(bytes).to_string() + "/64";
-}
 
 ConnectionSlot::ConnectionSlot(ConnectionSlot&& other) noexcept
     : limits_(std::exchange(other.limits_, nullptr)), key_(std::move(other.key_)) {}
@@ -38,7 +29,7 @@ ConnectionLimits::ConnectionLimits(std::vector<std::string> trusted_proxies,
 
 ConnectionLimits::Verdict ConnectionLimits::Admit(const boost::asio::ip::address& address,
                                                   ConnectionSlot& slot) {
-  std::string key = ClientKey(address);
+  std::string key = RateKey(address.to_string());
   const bool proxy = std::find(trusted_proxies_.begin(), trusted_proxies_.end(),
                                address.to_string()) != trusted_proxies_.end();
   if (proxy) key.clear();

@@ -1,7 +1,7 @@
 #pragma once
 // How many connections the board holds at once, in all and for each client: a client is an
-// IPv4 address or an IPv6 /64 (every IPv6 host has a /64 of addresses to choose from). The
-// operator's own proxies speak for many clients and are held to the whole limit only.
+// IPv4 address or an IPv6 /64, the rate limits' key (RateKey). The operator's own proxies
+// speak for many clients and are held to the whole limit only.
 
 #include <boost/asio/ip/address.hpp>
 
@@ -15,10 +15,6 @@ namespace zumbra::board {
 
 inline constexpr std::size_t kMaxConnectionsPerClient = 64;
 inline constexpr std::size_t kMaxConnections = 20000;
-
-// The key a connection counts against: "192.0.2.1", or "2001:db8:1:2::/64"; an IPv4 address
-// mapped into IPv6 is the IPv4 address.
-std::string ClientKey(const boost::asio::ip::address& address);
 
 class ConnectionLimits;
 

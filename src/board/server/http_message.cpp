@@ -11,21 +11,27 @@ int HexDigit(char c) {
   return -1;
 }
 
+}  // namespace
+
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t");
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-}  // namespace
+std::vector<std::string_view> ListItems(std::string_view list) {
+  std::vector<std::string_view> items;
+  for (;;) {
+    const auto comma = list.find(',');
+    items.push_back(Trimmed(list.substr(0, comma)));
+    if (comma == std::string_view::npos) return items;
+    list.remove_prefix(comma + 1);
+  }
+}
 
 bool ClientHas(const Request& req, std::string_view etag) {
   const std::string list = req.HeaderList("if-none-match");
-  std::string_view rest = list;
-  while (!rest.empty()) {
-    const auto comma = rest.find(',');
-    std::string_view tag = Trimmed(rest.substr(0, comma));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+  for (std::string_view tag : ListItems(list)) {
     if (tag == "*") return true;
     // If-None-Match compares weakly: W/"x" names the same bytes as "x".
     if (tag.starts_with("W/")) tag.remove_prefix(2);

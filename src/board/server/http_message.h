@@ -44,6 +44,13 @@ struct Response {
   std::optional<std::string_view> Get(std::string_view name) const;
 };
 
+// `text` without the spaces and tabs round it.
+std::string_view Trimmed(std::string_view text);
+
+// The items of a comma-separated header list, each without the spaces and tabs round it; an
+// empty list, or an empty place between commas, is an empty item.
+std::vector<std::string_view> ListItems(std::string_view list);
+
 // True when the request's If-None-Match names `etag` (or is "*"), compared weakly.
 bool ClientHas(const Request& req, std::string_view etag);
 

@@ -120,10 +120,20 @@ void Metrics::WriteProcess(std::string& out) const {
   out += "zumbra_build_info{version=\"" ZUMBRA_VERSION "\"} 1\n";
 }
 
+std::string Metrics::ProcessFigures() const {
+  std::lock_guard lock(process_mutex_);
+  const auto now = std::chrono::steady_clock::now();
+  if (process_text_.empty() || now - process_read_ >= std::chrono::seconds(1)) {
+    process_text_.clear();
+    WriteProcess(process_text_);
+    process_read_ = now;
+  }
+  return process_text_;
+}
+
 std::string Metrics::Text(std::int64_t queue_depth, std::size_t held_bytes,
                           std::size_t open_connections) const {
-  std::string out;
-  WriteProcess(out);
+  std::string out = ProcessFigures();
   std::lock_guard lock(mutex_);
   Help(out, "zumbra_submissions_total", "counter", "Submissions by what became of them.");
   for (const char* outcome : {"received", "repeated", "accepted", "rejected"}) {

@@ -5,6 +5,7 @@
 // process sharing the store reports the same) and the process's own figures.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -43,8 +44,14 @@ class Metrics {
   static void WriteHistogram(std::string& out, const std::string& name, const std::string& labels,
                              const Histogram& histogram);
   void WriteProcess(std::string& out) const;
+  // The process's figures, read again at most once a second: counting 20,000 descriptors is
+  // a walk of /proc that a client asking /metrics over and over must not make each time.
+  std::string ProcessFigures() const;
 
   mutable std::mutex mutex_;
+  mutable std::mutex process_mutex_;
+  mutable std::string process_text_;
+  mutable std::chrono::steady_clock::time_point process_read_{};
   double started_ = 0;  // unix seconds
   std::map<std::string, std::uint64_t> submissions_;
   std::map<std::pair<std::string, int>, std::uint64_t> requests_;
